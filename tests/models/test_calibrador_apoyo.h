@@ -1,0 +1,101 @@
+#pragma once
+// What the calibrator and combined-model tests share: a drive C: of their own
+// (with the optimiser's log inside it), file helpers, a hand-made calibrator
+// file (the synthetic park with an empirical block of known bins and no
+// S-curves, quick to read) and the synthetic plant's calibrator, built from a
+// short series.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "data/ucarpetasmodelos.h"
+#include "models/uauxdensidad.h"
+#include "models/ucalibrador.h"
+#include "models/uparques_modeloteorico.h"
+#include "models/uplantasintetica.h"
+#include "numerics/uproblema.h"
+#include "numerics/archivotexto.h"
+#include "unidad_temporal.h"
+
+namespace apoyo_calibrador {
+
+inline std::string LeerArchivo(const std::string& ruta) {
+    std::ifstream f(ruta, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+inline void EscribirArchivo(const std::string& ruta, const std::string& texto) {
+    std::ofstream f(ruta, std::ios::binary);
+    f << texto;
+}
+
+constexpr int32_t SectoresDeMano = 72;
+constexpr int32_t TramosDeMano = 10;
+
+// Bin edges of the hand-made block: the wind power densities of 0, 2, ... 20 m/s.
+inline double BordeDeMano(int32_t k) { return PotenciaDelViento(2.0 * (k - 1), DensidadBase); }
+inline double MedioDeMano(int32_t j) { return (BordeDeMano(j) + BordeDeMano(j + 1)) / 2; }
+
+// An empirical block (version 2) of 72 sectors and 10 bins with no samples
+// in any bin and no S-curve.
+inline void EscribirBloqueEmpiricoDeMano(TEscritorTexto& f) {
+    f.EscribirLinea("VERSION=2");
+    TVectR bordes(TramosDeMano + 1);
+    for (int32_t k = 1; k <= bordes.n; ++k) bordes.pv[k] = BordeDeMano(k);
+    bordes.GuardarEnTexto(f);
+    TMatR cuentas(SectoresDeMano, TramosDeMano);
+    for (int32_t i = 1; i <= SectoresDeMano; ++i) cuentas.Fila(i).Llenar(-1);
+    cuentas.GuardarEnTexto(f);
+    const TMatR ceros(SectoresDeMano, TramosDeMano);
+    ceros.GuardarEnTexto(f);  // intercepts
+    ceros.GuardarEnTexto(f);  // slopes
+    TVectR medios(TramosDeMano);
+    for (int32_t j = 1; j <= medios.n; ++j) medios.pv[j] = MedioDeMano(j);
+    medios.GuardarEnTexto(f);
+    ceros.GuardarEnTexto(f);  // bin powers
+    const TVectR sinCurva = TVectR::Create_ConValor(SectoresDeMano, -1);
+    for (int p = 0; p < 5; ++p) sinCurva.GuardarEnTexto(f);
+}
+
+// The calibrator file of the synthetic park and the hand-made block.
+inline std::string EscribirCalibradorDeMano(int32_t nid) {
+    auto parque = CrearParqueSintetico(nid);
+    const std::string ruta = RutaCalibrador(nid);
+    TEscritorTexto f = TEscritorTexto::Crear(ruta);
+    parque->GuardarEnTexto(f);
+    EscribirBloqueEmpiricoDeMano(f);
+    f.Cerrar();
+    return ruta;
+}
+
+// A drive C: with the model root and the optimiser's log inside it.
+class ConUnidadDePrueba : public UnidadCTemporal {
+protected:
+    void SetUp() override {
+        UnidadCTemporal::SetUp();
+        InicializarCarpetaModelos();
+        FijarCarpetaLogEstimarMultiplicadores(unidad_);
+    }
+    void TearDown() override {
+        FijarCarpetaLogEstimarMultiplicadores("");
+        UnidadCTemporal::TearDown();
+    }
+};
+
+// The synthetic plant's calibrator from a short series (no charts).
+inline std::unique_ptr<TCalibradorParque> CalibradorSintetico(int32_t nid, int32_t dias) {
+    TOpcionesPlantaSintetica opciones;
+    opciones.nid = nid;
+    opciones.dias = dias;
+    const TPlantaSintetica planta = GenerarPlantaSintetica(opciones);
+    auto parque = TParque_ModeloTeorico::Create_LeerDeArchivo(planta.archivoParque);
+    return TCalibradorParque::Create(parque, planta.archivoSeries, 1, 100, false);
+}
+
+}  // namespace apoyo_calibrador
