@@ -217,10 +217,89 @@ TEST_F(DescargaHTTPS, UnPuertoCerradoFalla) {
     EXPECT_FALSE(flujo);
 }
 
-TEST(URLSinClave, OcultaSoloLaClave) {
-    EXPECT_EQ(URLSinClave("https://u:p4ss@host:8443/a?b=c"), "https://u:***@host:8443/a?b=c");
-    EXPECT_EQ(URLSinClave("https://host/a@b"), "https://host/a@b");
-    EXPECT_EQ(URLSinClave("https://u@host/"), "https://u@host/");
+// A password holding a reserved character that is not percent-encoded: the
+// address does not parse, or parses with the password's tail in the path.
+// Every message of the download shows it with "***" from "://" to the last
+// '@', and nothing is sent.
+class ClaveConCaracterReservado : public DescargaHTTPS, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ClaveConCaracterReservado, SeRechazaSinMostrarLaClaveNiPedirNada) {
+    const std::string clave = GetParam();
+    const std::string hostPuerto = "127.0.0.1:" + std::to_string(servidor_->Puerto());
+    const std::string url = "https://medidor:" + clave + "@" + hostPuerto + "/x";
+    const std::size_t peticiones = servidor_->Peticiones().size();
+    auto previo = std::make_unique<std::stringstream>("previo");
+    std::string consola, motivo;
+    EXPECT_FALSE(Descargar(url, previo, consola, Opciones(), &motivo));
+    EXPECT_EQ(previo->str(), "previo");
+    EXPECT_EQ(consola, "");
+    EXPECT_EQ(servidor_->Peticiones().size(), peticiones);
+    EXPECT_NE(motivo.find("La dirección no es válida"), std::string::npos) << motivo;
+    EXPECT_NE(motivo.find("(https://***@" + hostPuerto + "/x)"), std::string::npos) << motivo;
+    EXPECT_EQ(URLSinClave(url), "https://***@" + hostPuerto + "/x");
+    // No piece of the password: neither its halves nor the user beside it.
+    for (const std::string& trozo : {clave, clave.substr(0, 3), clave.substr(2) + "@", std::string("medidor")}) {
+        EXPECT_EQ(motivo.find(trozo), std::string::npos) << trozo << " en " << motivo;
+        EXPECT_EQ(URLSinClave(url).find(trozo), std::string::npos) << trozo;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Claves, ClaveConCaracterReservado, ::testing::Values("pa/ss", "pa?ss", "pa#ss", "12/ss"),
+                         [](const auto& info) { return "clave_" + std::to_string(info.index); });
+
+// The same password percent-encoded is the password "pa/ss", sent decoded.
+TEST_F(DescargaHTTPS, UnaClaveCodificadaSeEnviaDecodificada) {
+    std::unique_ptr<std::stringstream> flujo;
+    std::string consola;
+    const std::string url = servidor_->UrlBase("medidor", "pa%2Fss") + "/eco";
+    ASSERT_TRUE(Descargar(url, flujo, consola, Opciones()));
+    // base64 of "medidor:pa/ss"
+    EXPECT_NE(flujo->str().find("Authorization: Basic bWVkaWRvcjpwYS9zcw=="), std::string::npos) << flujo->str();
+    EXPECT_EQ(URLSinClave(url), servidor_->UrlBase().insert(8, "medidor:***@") + "/eco");
+
+    std::string motivo;
+    EXPECT_FALSE(Descargar(servidor_->UrlBase("medidor", "pa%2Fss") + RutaVentana + ConsultaFebrero2018, flujo,
+                           consola, Opciones(), &motivo));
+    EXPECT_NE(motivo.find("401"), std::string::npos) << motivo;
+    EXPECT_EQ(motivo.find("pa%2Fss"), std::string::npos) << motivo;
+    EXPECT_EQ(motivo.find("pa/ss"), std::string::npos) << motivo;
+}
+
+// Only https: the password must not cross the network unencrypted.
+TEST_F(DescargaHTTPS, OtroEsquemaQueHttpsSeRechazaSinPedirNada) {
+    const std::string hostPuerto = "127.0.0.1:" + std::to_string(servidor_->Puerto());
+    for (const std::string esquema : {"http", "ftp", "HTTP"}) {
+        const std::string url = esquema + "://medidor:s3cr3t0@" + hostPuerto + "/eco";
+        const std::size_t peticiones = servidor_->Peticiones().size();
+        std::unique_ptr<std::stringstream> flujo;
+        std::string consola, motivo;
+        EXPECT_FALSE(Descargar(url, flujo, consola, Opciones(), &motivo));
+        EXPECT_FALSE(flujo);
+        EXPECT_EQ(consola, "");
+        EXPECT_EQ(servidor_->Peticiones().size(), peticiones);
+        EXPECT_NE(motivo.find("Solo se admiten direcciones https"), std::string::npos) << motivo;
+        EXPECT_NE(motivo.find("medidor:***@" + hostPuerto), std::string::npos) << motivo;
+        EXPECT_EQ(motivo.find("s3cr3t0"), std::string::npos) << motivo;
+    }
+}
+
+TEST(URLSinClave, OcultaLaClaveDeLaDireccionQueLeeLibcurl) {
+    const struct {
+        const char* url;
+        const char* mostrada;
+    } casos[] = {
+        {"https://u:p4ss@host:8443/a?b=c", "https://u:***@host:8443/a?b=c"},
+        {"https://u@host/", "https://u@host/"},
+        {"https://host/x?y=1", "https://host/x?y=1"},
+        {"https://u:p:q@host/x", "https://u:***@host/x"},     // the password runs to the '@'
+        {"https://u:pa%40ss@host/x", "https://u:***@host/x"},  // an encoded '@'
+        // What libcurl cannot part shows no user part at all.
+        {"https://u:pa ss@host/x", "https://***@host/x"},
+        {"https://u:p@a:b@host/x", "https://***@host/x"},
+        {"https://host/a@b", "https://***@b"},
+        {"sin esquema u:clave@host", "***@host"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(URLSinClave(c.url), c.mostrada) << c.url;
 }
 
 // ---- Extraterrestrial irradiance ----
