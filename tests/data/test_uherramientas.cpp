@@ -162,8 +162,70 @@ TEST_F(DescargaHTTPS, LaClaveEquivocadaFallaYNoApareceEnElMotivo) {
     EXPECT_FALSE(Descargar(url, flujo, consola, Opciones(), &motivo));
     EXPECT_FALSE(flujo);
     EXPECT_NE(motivo.find("401"), std::string::npos) << motivo;
-    EXPECT_NE(motivo.find("medidor:***@127.0.0.1"), std::string::npos) << motivo;
+    EXPECT_NE(motivo.find("(https://***:***@127.0.0.1"), std::string::npos) << motivo;
     EXPECT_EQ(motivo.find("clave-equivocada"), std::string::npos) << motivo;
+    EXPECT_EQ(motivo.find("medidor"), std::string::npos) << motivo;
+}
+
+// The address in a message is rebuilt from its parsed parts with the user
+// and the password each "***": the rest of the message is never searched
+// for the password, so a password that is a letter of the message, or a
+// piece of its host, gives nothing away and masks nothing else; a user name
+// alone (a token) is masked too.
+struct CasoUsuarioOculto {
+    const char* nombre;
+    const char* usuarioYClave;
+    const char* mostrado;
+};
+
+void PrintTo(const CasoUsuarioOculto& c, std::ostream* os) { *os << c.nombre; }
+
+class UsuarioOculto : public DescargaHTTPS, public ::testing::WithParamInterface<CasoUsuarioOculto> {};
+
+TEST_P(UsuarioOculto, ElMotivoMuestraLaDireccionConUsuarioYClaveOcultos) {
+    const CasoUsuarioOculto& c = GetParam();
+    const std::string hostPuerto = "127.0.0.1:" + std::to_string(servidor_->Puerto());
+    const std::string url = std::string("https://") + c.usuarioYClave + "@" + hostPuerto + RutaVentana +
+                            ConsultaFebrero2018;
+    std::unique_ptr<std::stringstream> flujo;
+    std::string consola, motivo;
+    EXPECT_FALSE(Descargar(url, flujo, consola, Opciones(), &motivo));
+    const std::string mostrada = std::string("https://") + c.mostrado + "@" + hostPuerto + RutaVentana +
+                                 ConsultaFebrero2018;
+    EXPECT_EQ(motivo, "El servidor respondió con el código 401 (" + mostrada + ")");
+    EXPECT_EQ(URLSinClave(url), mostrada);
+    EXPECT_EQ(consola, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Credenciales, UsuarioOculto,
+    ::testing::Values(CasoUsuarioOculto{"clave_de_una_letra", "medidor:e", "***:***"},
+                      CasoUsuarioOculto{"clave_parte_del_host", "medidor:127", "***:***"},
+                      CasoUsuarioOculto{"clave_igual_al_usuario", "medidor:medidor", "***:***"},
+                      CasoUsuarioOculto{"clave_codificada", "medidor:pa%2Fss", "***:***"},
+                      CasoUsuarioOculto{"clave_con_por_ciento", "medidor:100%25", "***:***"},
+                      CasoUsuarioOculto{"solo_un_token", "TOKEN", "***"},
+                      CasoUsuarioOculto{"clave_sin_usuario", ":s3cr3t0", ":***"}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+// The decoded password is no more shown than the written one: neither
+// appears in what the download gives back or prints.
+TEST(DescargaSinServidor, LaClaveDecodificadaNoApareceEnNingunTexto) {
+    std::unique_ptr<std::stringstream> flujo;
+    std::string motivo;
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(DescargarURL("https://u:pa%2Fss@127.0.0.1:1/x", flujo, {"", 2000}, &motivo));
+    const std::string consola = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(flujo);
+    EXPECT_EQ(consola, "");
+    EXPECT_NE(motivo.find("(https://***:***@127.0.0.1:1/x)"), std::string::npos) << motivo;
+    for (const char* trozo : {"pa/ss", "pa%2Fss", "u:"}) {
+        EXPECT_EQ(motivo.find(trozo), std::string::npos) << trozo << " en " << motivo;
+        EXPECT_EQ(URLSinClave("https://u:pa%2Fss@127.0.0.1:1/x").find(trozo), std::string::npos) << trozo;
+    }
+    // The path is the address's own and is shown as written, even when it
+    // reads like the password: nothing is searched and replaced.
+    EXPECT_EQ(URLSinClave("https://u:pa%2Fss@127.0.0.1:1/pa/ss"), "https://***:***@127.0.0.1:1/pa/ss");
 }
 
 TEST_F(DescargaHTTPS, LaPeticionEsHTTP10ConElAgenteYLaAutenticacionBasica) {
@@ -198,6 +260,22 @@ TEST_F(DescargaHTTPS, UnServidorQueNoRespondeAgotaLaEspera) {
     EXPECT_LT(segundos, 20);  // far below the default 90 s, even on a loaded machine
     EXPECT_FALSE(flujo);
     EXPECT_EQ(consola, "");
+}
+
+// A server that keeps sending, one byte every half second, never trips a
+// lowest-speed limit: the whole transfer still ends at the time-out.
+TEST_F(DescargaHTTPS, UnServidorQueGoteaTerminaDentroDeLaEspera) {
+    std::unique_ptr<std::stringstream> flujo;
+    std::string consola, motivo;
+    const auto antes = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Descargar(servidor_->UrlBase() + "/goteo", flujo, consola, Opciones(1500), &motivo));
+    const std::chrono::duration<double> transcurrido = std::chrono::steady_clock::now() - antes;
+    EXPECT_LT(transcurrido.count(), 10);  // the server would trickle for 30 s
+    EXPECT_FALSE(flujo);
+    EXPECT_EQ(consola, "");
+    const std::string esperado = "Se agotó la espera de 1500 ms sin la respuesta completa del servidor (" +
+                                 servidor_->UrlBase() + "/goteo)";
+    EXPECT_EQ(motivo, esperado);
 }
 
 TEST_F(DescargaHTTPS, UnPuertoCerradoFalla) {
@@ -255,7 +333,7 @@ TEST_F(DescargaHTTPS, UnaClaveCodificadaSeEnviaDecodificada) {
     ASSERT_TRUE(Descargar(url, flujo, consola, Opciones()));
     // base64 of "medidor:pa/ss"
     EXPECT_NE(flujo->str().find("Authorization: Basic bWVkaWRvcjpwYS9zcw=="), std::string::npos) << flujo->str();
-    EXPECT_EQ(URLSinClave(url), servidor_->UrlBase().insert(8, "medidor:***@") + "/eco");
+    EXPECT_EQ(URLSinClave(url), servidor_->UrlBase().insert(8, "***:***@") + "/eco");
 
     std::string motivo;
     EXPECT_FALSE(Descargar(servidor_->UrlBase("medidor", "pa%2Fss") + RutaVentana + ConsultaFebrero2018, flujo,
@@ -278,21 +356,24 @@ TEST_F(DescargaHTTPS, OtroEsquemaQueHttpsSeRechazaSinPedirNada) {
         EXPECT_EQ(consola, "");
         EXPECT_EQ(servidor_->Peticiones().size(), peticiones);
         EXPECT_NE(motivo.find("Solo se admiten direcciones https"), std::string::npos) << motivo;
-        EXPECT_NE(motivo.find("medidor:***@" + hostPuerto), std::string::npos) << motivo;
+        EXPECT_NE(motivo.find("://***:***@" + hostPuerto + "/eco)"), std::string::npos) << motivo;
         EXPECT_EQ(motivo.find("s3cr3t0"), std::string::npos) << motivo;
+        EXPECT_EQ(motivo.find("medidor"), std::string::npos) << motivo;
     }
 }
 
-TEST(URLSinClave, OcultaLaClaveDeLaDireccionQueLeeLibcurl) {
+TEST(URLSinClave, OcultaUsuarioYClaveDeLaDireccionQueLeeLibcurl) {
     const struct {
         const char* url;
         const char* mostrada;
     } casos[] = {
-        {"https://u:p4ss@host:8443/a?b=c", "https://u:***@host:8443/a?b=c"},
-        {"https://u@host/", "https://u@host/"},
+        {"https://u:p4ss@host:8443/a?b=c", "https://***:***@host:8443/a?b=c"},
+        {"https://u@host/", "https://***@host/"},
+        {"https://TOKEN@host/x", "https://***@host/x"},
         {"https://host/x?y=1", "https://host/x?y=1"},
-        {"https://u:p:q@host/x", "https://u:***@host/x"},     // the password runs to the '@'
-        {"https://u:pa%40ss@host/x", "https://u:***@host/x"},  // an encoded '@'
+        {"https://u:p:q@host/x", "https://***:***@host/x"},     // the password runs to the '@'
+        {"https://u:pa%40ss@host/x", "https://***:***@host/x"},  // an encoded '@'
+        {"https://s:s@host/s?s=s#s", "https://***:***@host/s?s=s#s"},
         // What libcurl cannot part shows no user part at all.
         {"https://u:pa ss@host/x", "https://***@host/x"},
         {"https://u:p@a:b@host/x", "https://***@host/x"},
