@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: once in a normal
-# build and once with AddressSanitizer and UndefinedBehaviorSanitizer; then
+# Installs what is missing, builds and runs every test: in a normal build
+# (under C and again under es_ES.UTF-8), once with AddressSanitizer and
+# UndefinedBehaviorSanitizer; then
 # the model and restriction tests with ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -16,8 +17,18 @@ run_build() {
     (cd "$dir" && ctest -j"$jobs" --output-on-failure --timeout 600)
 }
 
+# Most users' desktops write a decimal comma: the normal build's tests run a
+# second time under es_ES.UTF-8, which is generated here when missing.
+generar_locale_es() {
+    locale -a 2>/dev/null | grep -qix 'es_ES\.utf-\?8' && return 0
+    localedef -i es_ES -f UTF-8 es_ES.UTF-8
+}
+
 echo "== Normal build =="
 run_build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== Normal build, es_ES.UTF-8 =="
+generar_locale_es
+(cd build/test && LANG=es_ES.UTF-8 LC_ALL=es_ES.UTF-8 ctest -j"$jobs" --output-on-failure --timeout 600)
 echo "== Sanitizer build =="
 # LeakSanitizer does not walk thread-local storage (use_tls=0): its walk of
 # the blocks that libraries loaded at run time (Qt's plugins) keep there

@@ -301,7 +301,7 @@ TEST_P(CalcularViento, RechazaLoQueNoSePuedeGenerarYBuscaLoDemas) {
         // The search stops within 0.5 MW of the wanted power.
         EXPECT_NEAR(parque->PotenciaDesdeEstacion(DensidadBase, PotenciaDelViento(v, DensidadBase),
                                                   parque->potencia_autorizada_mw),
-                    std::stod(caso.potencia), 0.5);
+                    QString::fromUtf8(caso.potencia).toDouble(), 0.5);  // Qt reads "." whatever the locale
     } else {
         EXPECT_TRUE(resultado.isEmpty());
         ASSERT_EQ(avisos.size(), 1);

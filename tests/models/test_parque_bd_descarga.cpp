@@ -463,13 +463,17 @@ TEST_F(DescargaParque, UnNombreConTabuladorSeBajaYSuArchivoSeLeeDeVuelta) {
 
 // A factor that is there is taken as it stands, 0 included.
 TEST_F(DescargaParque, UnFactorPresenteSeTomaComoEsta) {
-    for (const char* factor : {"0", "0.97"}) {
+    struct TFactor {
+        const char* texto;  // as the statement writes it
+        double valor;
+    };
+    for (const auto& [factor, valor] : {TFactor{"0", 0.0}, TFactor{"0.97", 0.97}}) {
         Ejecutar("DELETE FROM modelo_teorico_etha_molinos");
         Ejecutar("DELETE FROM modelo_teorico");
         Ejecutar(std::string("UPDATE centrales SET factor_kolm_scada = ") + factor);
         auto central = FilaCentral();
         const auto p = TParque_ModeloTeorico::Create_DesdeBD(con_, *central);
-        EXPECT_EQ(p->factor_kolm_scada, std::stod(factor)) << factor;
+        EXPECT_EQ(p->factor_kolm_scada, valor) << factor;
         EXPECT_EQ(con_.sqlquery_int("SELECT count(*) FROM modelo_teorico", -1), 1) << factor;
         EXPECT_EQ(con_.sqlquery_int("SELECT count(*) FROM modelo_teorico_etha_molinos", -1), 3) << factor;
     }
