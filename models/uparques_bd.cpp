@@ -92,13 +92,10 @@ std::string DefectoDeLaFilaDelModelo(TPgSqlCon& conexion, const TParque_ModeloTe
     return {};
 }
 
-// The clause for a turbine whose factor statement did not touch exactly its
-// one row.
-std::string DefectoDeLaFilaDelMolino(const TParque_ModeloTeorico& parque, const TMolino& molino, int filas) {
-    const std::string tabla = " en la tabla modelo_teorico_etha_molinos de la base de datos";
-    if (filas == 0) return "el molino " + N(molino.nid) + " no tiene fila del modelo " + N(parque.nid_modelo) + tabla;
-    return "el molino " + N(molino.nid) + " tiene " + N(filas) + " filas del modelo " + N(parque.nid_modelo) + tabla +
-           ", y debe tener una sola";
+// The clause for a turbine whose factor statement touched no row.
+std::string MolinoSinFilaDelModelo(const TParque_ModeloTeorico& parque, const TMolino& molino) {
+    return "el molino " + N(molino.nid) + " no tiene fila del modelo " + N(parque.nid_modelo) +
+           " en la tabla modelo_teorico_etha_molinos de la base de datos";
 }
 
 // Refuses the write-back, inside its transaction so that everything sent is
@@ -112,17 +109,19 @@ std::string DefectoDeLaFilaDelMolino(const TParque_ModeloTeorico& parque, const 
                         N(parque.nid) + " (" + parque.nombre + "): " + motivo + ".");
 }
 
-// Writes the park back in one transaction: every row changes, or none. Each
-// statement must touch exactly the one row it names; an update of no row
-// would otherwise pass for a stored park (one read from a file may belong to
-// a model the database lacks), and one of another plant's row would
-// overwrite that plant's model.
+// Writes the park back in one transaction: every row changes, or none.
+// Each turbine's factor statement must touch at least one row: an update of
+// no row would otherwise pass for a stored park (one read from a file may
+// belong to a model the database lacks). A turbine may have several rows of
+// its model, as the download leaves them, and each of them takes the factor
+// written. The model's statement must touch exactly its one row, of the
+// park's plant, so that another plant's model is never overwritten.
 void EnviarActualizacion(TPgSqlCon& conexion, const TParque_ModeloTeorico& parque) {
     const std::vector<std::string> sentencias = SentenciasDeActualizacion(parque);
     EjecutarEnTransaccion(conexion, [&] {
         for (std::size_t i = 0; i < parque.molinos.size(); ++i)
-            if (const int filas = conexion.sqlexec_afectadas(sentencias[i]); filas != 1)
-                RechazarActualizacion(conexion, parque, DefectoDeLaFilaDelMolino(parque, *parque.molinos[i], filas));
+            if (conexion.sqlexec_afectadas(sentencias[i]) == 0)
+                RechazarActualizacion(conexion, parque, MolinoSinFilaDelModelo(parque, *parque.molinos[i]));
         if (const int filas = conexion.sqlexec_afectadas(sentencias.back()); filas != 1)
             RechazarActualizacion(conexion, parque,
                                   "la actualización tocó " + N(filas) + " filas de la tabla modelo_teorico");
@@ -349,9 +348,9 @@ void TParque_ModeloTeorico::LeerMolinosDesdeBD(TPgSqlCon& conexion) {
 
 // Each turbine's factor in this model replaces the one read from `molinos`.
 // A turbine without a factor row gets one with factor 1. When a turbine has
-// several rows the first one counts and nothing is inserted, so that its
-// calibrated factor is kept; a write-back then refuses that turbine rather
-// than give every row the first one's factor. Returns whether a stored factor had to be
+// several rows the first one returned counts and nothing is inserted, so
+// that its calibrated factor is kept; a write-back then gives every one of
+// its rows the factor written. Returns whether a stored factor had to be
 // repaired (one of -1 or less, which marks no factor).
 bool TParque_ModeloTeorico::LeerEthasDelModelo(TPgSqlCon& conexion, bool modeloNuevo) {
     if (modeloNuevo)

@@ -255,9 +255,11 @@ public:
     // tables among them, to the rows of `nid_modelo`, all or nothing: every
     // statement is built and checked before any is sent (a value that is not
     // finite, tables that do not fit n_sectores_dir), and they go in one
-    // transaction, rolled back when one fails or no `modelo_teorico` row has
-    // that number. The error then says that nothing was changed; a commit
-    // whose answer was lost raises ETransaccionIncierta.
+    // transaction, rolled back when one fails, when a turbine has no factor
+    // row of the model (several are fine: each takes the factor) or when the
+    // model's statement does not touch exactly its one row, of the park's
+    // plant. The error then says that nothing was changed; a commit whose
+    // answer was lost raises ETransaccionIncierta.
     void ActualizarBD(TPgSqlCon& conexion) const;
 
     // Authorised power at least 1e-8, the loss coefficient and the park curve;

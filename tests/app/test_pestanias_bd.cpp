@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,88 @@ TEST_F(VentanaConBaseDeDatos, ActualizarMTConElModeloDeOtraCentralLoRechazaYNoEs
     EXPECT_EQ(Contar("SELECT count(*) FROM modelo_teorico_etha_molinos WHERE etha = 0.875"), 0);
     EXPECT_EQ(con_.sqlquery_float("SELECT alfa_terreno FROM modelo_teorico WHERE nid = 40", -1), 0.45);
 }
+
+// ---- The factor rows that the download itself leaves ----
+
+// Turbine 101 (number 1 of plant 31) with its factor rows of model 40 as
+// given, inserted in that order, and one of the two buttons that write them.
+struct TFilasDelMolino {
+    const char* nombre;
+    std::vector<const char*> filas;
+    const char* boton;
+    const char* factor;  // what every row of the turbine holds afterwards
+    const char* error;   // the refusal, which changes no row; empty when none
+};
+
+void PrintTo(const TFilasDelMolino& caso, std::ostream* os) { *os << caso.nombre; }
+
+class FilasDelMolino : public VentanaConBaseDeDatos, public ::testing::WithParamInterface<TFilasDelMolino> {
+protected:
+    // The factor rows of turbine 101 in model 40, as the server writes them.
+    std::vector<std::string> FactoresDelMolino() {
+        const auto filas = con_.sqlexec("SELECT etha FROM modelo_teorico_etha_molinos WHERE nid_modelo = 40 AND "
+                                        "nid_molino = 101");
+        std::vector<std::string> factores;
+        for (int i = 0; i < filas->ntuples(); ++i) factores.push_back(filas->getvalue(i, 0));
+        return factores;
+    }
+};
+
+// "Actualizar MT" writes the calibrator made before the rows took this
+// shape, with every turbine's factor set to 0.875; "Bajar MT" downloads the
+// plant (the first row returned gives the factor, -1 is repaired to 1 and
+// written back) and writes its park file.
+TEST_P(FilasDelMolino, SeEscribenTodasOSeRechazaSinCambiarNada) {
+    const TFilasDelMolino& caso = GetParam();
+    const bool actualizar = std::string(caso.boton) == "btUpdateMTinDB";
+    CargarModeloCompleto();
+    if (actualizar) {
+        PonerCalibradorDeLaCentral();
+        ASSERT_NE(ventana->Modelos().CalibradorActual(), nullptr);
+        for (auto& molino : ventana->Modelos().CalibradorActual()->Parque->molinos) molino->etha = 0.875;
+    }
+    Ejecutar("DELETE FROM modelo_teorico_etha_molinos WHERE nid_molino = 101");
+    for (const char* etha : caso.filas)
+        Ejecutar(std::string("INSERT INTO modelo_teorico_etha_molinos VALUES (40, 101, ") + etha + ")");
+    const std::string antes = FilasDelModelo();
+    Escribir("eNidCentral", "31");
+
+    Pulsar(caso.boton);
+
+    if (*caso.error) {
+        EXPECT_EQ(errores, QStringList{QString::fromUtf8(caso.error)});
+        EXPECT_EQ(FilasDelModelo(), antes);
+        return;
+    }
+    ASSERT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(FactoresDelMolino(), std::vector<std::string>(caso.filas.size(), caso.factor));
+    if (actualizar) return;
+    const TParque_ModeloTeorico* parque = ventana->Modelos().ParqueActual();
+    ASSERT_NE(parque, nullptr);
+    const auto leido = TParque_ModeloTeorico::Create_LeerDeArchivo(RutaParqueMT(kCentral));
+    ASSERT_EQ(leido->molinos.size(), 3u);
+    for (const TParque_ModeloTeorico* p : std::vector<const TParque_ModeloTeorico*>{parque, leido.get()}) {
+        EXPECT_EQ(p->nid_modelo, 40);
+        EXPECT_EQ(p->molinos[0]->nid, 101);
+        EXPECT_EQ(p->molinos[0]->etha, 1);
+        EXPECT_EQ(p->molinos[1]->etha, 1.02) << "the other turbines keep their factors";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FilasDelMolino,
+    ::testing::Values(
+        TFilasDelMolino{"DosDeUnoAlActualizar", {"1", "1"}, "btUpdateMTinDB", "0.875", ""},
+        TFilasDelMolino{"DosDeUnoAlBajar", {"1", "1"}, "btBajarParque", "1", ""},
+        TFilasDelMolino{"MenosUnoYUnoAlBajar", {"-1", "1"}, "btBajarParque", "1", ""},
+        TFilasDelMolino{"MenosUnoYUnoAlActualizar", {"-1", "1"}, "btUpdateMTinDB", "0.875", ""},
+        TFilasDelMolino{"MenosUnoAlBajar", {"-1"}, "btBajarParque", "1", ""},
+        TFilasDelMolino{"MenosUnoAlActualizar", {"-1"}, "btUpdateMTinDB", "0.875", ""},
+        TFilasDelMolino{"NingunaAlActualizar", {}, "btUpdateMTinDB", "",
+                        "No se actualizó el modelo teórico 40 de la central 31 (Parque Sur): el molino 101 no tiene "
+                        "fila del modelo 40 en la tabla modelo_teorico_etha_molinos de la base de datos. No se cambió "
+                        "nada en la base de datos."}),
+    [](const ::testing::TestParamInfo<TFilasDelMolino>& info) { return std::string(info.param.nombre); });
 
 // Plant 31 with two models (40, the newest, and 41), plant 32 with one (50);
 // every model with its factor rows.

@@ -208,22 +208,8 @@ protected:
         tercero->nid = 103;
         tercero->etha = 0.5;
         parque_->molinos.push_back(std::move(tercero));
-        antes_ = Filas();
+        antes_ = FilasDelModelo();
         con_.OlvidarSentencias();
-    }
-
-    // Every row of the two tables the write-back touches, as text.
-    std::string Filas() {
-        std::string texto;
-        for (const char* consulta : {"SELECT * FROM modelo_teorico ORDER BY nid",
-                                     "SELECT * FROM modelo_teorico_etha_molinos ORDER BY nid_modelo, nid_molino"}) {
-            const auto filas = con_.sqlexec(consulta);
-            for (int i = 0; i < filas->ntuples(); ++i) {
-                for (int j = 0; j < filas->nfields(); ++j) texto += filas->getvalue(i, j) + "|";
-                texto += "\n";
-            }
-        }
-        return texto;
     }
 
     // The message of the write-back's failure through `conexion`.
@@ -250,7 +236,7 @@ TEST_F(ActualizacionTodoONada, UnEthaNoFinitoEnElTercerMolinoNoEnviaNada) {
     const std::string mensaje = FalloDeLaActualizacion(con_);
     EXPECT_NE(mensaje.find("etha del molino 103"), std::string::npos) << mensaje;
     EXPECT_NE(mensaje.find(kNadaCambiado), std::string::npos) << mensaje;
-    EXPECT_EQ(Filas(), antes_);
+    EXPECT_EQ(FilasDelModelo(), antes_);
 }
 
 // A band the server refuses (a lone Latin-1 byte on a UTF-8 connection)
@@ -261,7 +247,7 @@ TEST_F(ActualizacionTodoONada, UnaBandaQueElServidorRechazaDejaTodoComoEstaba) {
     EXPECT_NE(mensaje.find("FATAL_ERROR sqlexec: "), std::string::npos) << mensaje;
     EXPECT_NE(mensaje.find(kNadaCambiado), std::string::npos) << mensaje;
     EXPECT_EQ(con_.SentenciasEnviadas().back(), "ROLLBACK");
-    EXPECT_EQ(Filas(), antes_);
+    EXPECT_EQ(FilasDelModelo(), antes_);
     // The connection is out of the transaction and usable.
     parque_->meteo_utm_zona = 'H';
     parque_->ActualizarBD(con_);
@@ -288,7 +274,7 @@ protected:
                  "1.8, 0.035, 50, 50, 9, 1, 1000, 'H', 21, 580000, 6140000, 30, '[2|3][1][1][1][1][1][1]', "
                  "'[2|3][4][8][12][4][8][12]')");
         Ejecutar("INSERT INTO modelo_teorico_etha_molinos VALUES (2, 901, 0.93), (2, 902, 0.96)");
-        antes_ = Filas();
+        antes_ = FilasDelModelo();
         con_.OlvidarSentencias();
     }
 
@@ -322,7 +308,7 @@ TEST_F(ActualizacionDeOtraCentral, ElModeloDeOtraCentralNoSeSobrescribe) {
                   "cambió nada en la base de datos.")
             << molinos.size() << " turbines";
         EXPECT_EQ(con_.SentenciasEnviadas().back(), "ROLLBACK");
-        EXPECT_EQ(Filas(), antes_) << molinos.size() << " turbines";
+        EXPECT_EQ(FilasDelModelo(), antes_) << molinos.size() << " turbines";
     }
     EXPECT_EQ(con_.sqlquery_float("SELECT potencia_autorizada_mw FROM modelo_teorico WHERE nid = 1", -1), 20);
 }
@@ -333,9 +319,8 @@ TEST_F(ActualizacionDeOtraCentral, LaSentenciaDelModeloExigeLaCentral) {
     EXPECT_TRUE(SentenciaActualizarModeloTeorico(*p).ends_with(" WHERE nid = 1 AND central = 9001"));
 }
 
-// Each turbine must have exactly its one factor row in the model: a missing
-// row, or two, refuse the whole write-back, and the factors already written
-// are rolled back.
+// Each turbine must have a factor row in the model: a missing row refuses
+// the whole write-back, and the factors already written are rolled back.
 struct TFilaDeMolinoQueNoCuadra {
     const char* nombre;
     const char* cambio;
@@ -349,7 +334,7 @@ class FilaDeMolinoQueNoCuadra : public ActualizacionTodoONada,
 
 TEST_P(FilaDeMolinoQueNoCuadra, SeRechazaSinCambiarNada) {
     Ejecutar(GetParam().cambio);
-    antes_ = Filas();
+    antes_ = FilasDelModelo();
     parque_->nombre = "Parque Sur";
     con_.OlvidarSentencias();
     EXPECT_EQ(FalloDeLaActualizacion(con_), std::string("No se actualizó el modelo teórico 40 de la central 31 "
@@ -357,7 +342,7 @@ TEST_P(FilaDeMolinoQueNoCuadra, SeRechazaSinCambiarNada) {
                                                 GetParam().defecto + ". " + kNadaCambiado);
     EXPECT_EQ(con_.SentenciasEnviadas().back(), "ROLLBACK");
     EXPECT_TRUE(SentenciasQueEmpiezanCon("UPDATE modelo_teorico SET").empty());
-    EXPECT_EQ(Filas(), antes_);
+    EXPECT_EQ(FilasDelModelo(), antes_);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -369,21 +354,32 @@ INSTANTIATE_TEST_SUITE_P(
         TFilaDeMolinoQueNoCuadra{"FilaDelUltimoQueFalta",
                                  "DELETE FROM modelo_teorico_etha_molinos WHERE nid_molino = 103",
                                  "el molino 103 no tiene fila del modelo 40 en la tabla modelo_teorico_etha_molinos "
-                                 "de la base de datos"},
-        TFilaDeMolinoQueNoCuadra{"DosFilas", "INSERT INTO modelo_teorico_etha_molinos VALUES (40, 101, 0.5)",
-                                 "el molino 101 tiene 2 filas del modelo 40 en la tabla modelo_teorico_etha_molinos "
-                                 "de la base de datos, y debe tener una sola"}),
+                                 "de la base de datos"}),
     [](const ::testing::TestParamInfo<TFilaDeMolinoQueNoCuadra>& info) { return std::string(info.param.nombre); });
+
+// Several factor rows of one turbine, as the download leaves them, are no
+// fault: every one of them takes the factor written, and the rest of the
+// park is written as with one row.
+TEST_F(ActualizacionTodoONada, VariasFilasDeUnMolinoTomanTodasSuFactor) {
+    Ejecutar("INSERT INTO modelo_teorico_etha_molinos VALUES (40, 101, 0.5), (40, 101, -1)");
+    parque_->ActualizarBD(con_);
+    EXPECT_EQ(con_.SentenciasEnviadas().back(), "COMMIT");
+    const auto filas = con_.sqlexec("SELECT etha FROM modelo_teorico_etha_molinos WHERE nid_molino = 101");
+    ASSERT_EQ(filas->ntuples(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(filas->getvalue(i, 0), "0.987654321098765") << i;
+    EXPECT_EQ(con_.sqlquery_float("SELECT etha FROM modelo_teorico_etha_molinos WHERE nid_molino = 102", -9), 1.25);
+    EXPECT_EQ(con_.sqlquery_float("SELECT alfa_terreno FROM modelo_teorico WHERE nid = 40", -1), 0.55);
+}
 
 // A model row that is not the park's plant's is named before its turbines.
 TEST_F(ActualizacionTodoONada, UnModeloDeOtraCentralSeNombraAntesQueSusMolinos) {
     Ejecutar("UPDATE modelo_teorico SET central = 32 WHERE nid = 40");
     Ejecutar("DELETE FROM modelo_teorico_etha_molinos WHERE nid_molino = 101");
-    antes_ = Filas();
+    antes_ = FilasDelModelo();
     const std::string mensaje = FalloDeLaActualizacion(con_);
     EXPECT_NE(mensaje.find("ese número es de un modelo de la central 32, no de la central 31"), std::string::npos)
         << mensaje;
-    EXPECT_EQ(Filas(), antes_);
+    EXPECT_EQ(FilasDelModelo(), antes_);
 }
 
 // A connection that the server ends right before it sends its n-th
@@ -413,7 +409,7 @@ TEST_F(ActualizacionTodoONada, UnaConexionPerdidaEntreSentenciasDejaTodoComoEsta
     ASSERT_EQ(cortada.SentenciasEnviadas().size(), 3u);
     EXPECT_EQ(cortada.SentenciasEnviadas()[0], "BEGIN");
     EXPECT_FALSE(cortada.Abierta());
-    EXPECT_EQ(Filas(), antes_);
+    EXPECT_EQ(FilasDelModelo(), antes_);
 }
 
 // Lost with the commit: the answer never came, so the message cannot say

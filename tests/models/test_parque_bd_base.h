@@ -44,6 +44,21 @@ protected:
         Ejecutar("INSERT INTO modelo_teorico_etha_molinos VALUES (40, 101, 0.97), (40, 102, 1.02), (40, 103, 0.99)");
     }
 
+    // Every row of the two tables a park's write-back touches, as text.
+    std::string FilasDelModelo() {
+        std::string texto;
+        for (const char* consulta :
+             {"SELECT * FROM modelo_teorico ORDER BY nid",
+              "SELECT * FROM modelo_teorico_etha_molinos ORDER BY nid_modelo, nid_molino, etha"}) {
+            const auto filas = con_.sqlexec(consulta);
+            for (int i = 0; i < filas->ntuples(); ++i) {
+                for (int j = 0; j < filas->nfields(); ++j) texto += filas->getvalue(i, j) + "|";
+                texto += "\n";
+            }
+        }
+        return texto;
+    }
+
     static std::string Mensaje(const std::function<void()>& accion) {
         try {
             accion();
