@@ -249,6 +249,10 @@ void TPestaniaParque::MostrarCalibrador(TCalibradorParque& calibrador) {
     TParque_ModeloTeorico& parque = *calibrador.Parque;
     parque.FijarRectanguloDibujo(0, kFilasBarraColores, pb_Parque_original->Ancho(), pb_Parque_original->Alto());
     window()->setWindowTitle(QStringLiteral("Calibrador cargado, Parque: ") + Qs(parque.nombre));
+    MostrarValoresDelParque(parque);
+}
+
+void TPestaniaParque::MostrarValoresDelParque(const TParque_ModeloTeorico& parque) {
     eGamma_Atmosfera->setText(TextoDeNumero(parque.gamma_atmosfera));
     eAlfaTerreno->setText(TextoDeNumero(parque.alfa_terreno));
     efpv3pe->setText(TextoDeNumero(parque.fpv3pe));
@@ -312,11 +316,16 @@ void TPestaniaParque::AplicarAlParque(TParqueDelFormulario leido) {
 
 void TPestaniaParque::ActualizarParqueDesdeFormulario() { AplicarAlParque(LeerParqueDelFormulario()); }
 
-// The boxes and the picture stay as they were; the title says which park
-// the next simulation draws, beside the calibrator still current.
+// The boxes show the downloaded park's own values, as they show a
+// calibrator's park: every simulation first writes the boxes into the park
+// shown, which would otherwise take the values of the park shown before it
+// (another plant's authorised power and met-mast tables). The picture stays
+// as it was; the title says which park the next simulation draws, beside
+// the calibrator still current.
 void TPestaniaParque::MostrarParqueBajado(std::unique_ptr<TParque_ModeloTeorico> parque) {
     modelos_.PonerParque(std::move(parque));
     const TParque_ModeloTeorico& mostrado = *modelos_.ParqueActual();
+    MostrarValoresDelParque(mostrado);
     const std::string bajado = NombreDelParqueEnMensajes(mostrado) + ", bajado de la base de datos";
     const TCalibradorParque* calibrador = modelos_.CalibradorActual();
     const std::string titulo = calibrador && calibrador->Parque

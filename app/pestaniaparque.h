@@ -59,8 +59,8 @@ public:
     // Both in turn: a refused box leaves the park as it was.
     void ActualizarParqueDesdeFormulario();
 
-    // A downloaded park becomes the park shown; the title names it beside
-    // the calibrator's.
+    // A downloaded park becomes the park shown, its values in the boxes; the
+    // title names it beside the calibrator's.
     void MostrarParqueBajado(std::unique_ptr<TParque_ModeloTeorico> parque);
     TParqueMostrado ParqueMostrado() const;
     // Refuses `operacion`, which works on the calibrator, while the park
@@ -109,6 +109,9 @@ public:
 private:
     TPestaniaEntradas& entradas_;
 
+    // The park's five parameters and its two met-mast tables in the park
+    // boxes and in their twins on the input tab.
+    void MostrarValoresDelParque(const TParque_ModeloTeorico& parque);
     void CrearGrupoParametros();
     void CrearPanelMolinos();
     void ConectarBotones();

@@ -1,8 +1,10 @@
 // Reading a real from a box: whatever the evaluator raises names the box and
-// keeps its type.
+// keeps its type. A box holding a text copied from another is named after
+// that other box while, and only while, it holds that text.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -50,5 +52,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TCasoDesborde{"1E400", "Alfa terreno: Error de punto flotante en el número 1E400"},
                       TCasoDesborde{"1E300*1E300", "Alfa terreno: Error de punto flotante en el producto"},
                       TCasoDesborde{"EXP(710)", "Alfa terreno: Error de punto flotante en EXP"}));
+
+// The program writes another text into a box after a copy (as loading a
+// model writes its table): the box's messages name the box itself.
+TEST(TextoCopiado, NombraLaCajaDeOrigenSoloMientrasLaCajaLoConserva) {
+    const std::unique_ptr<QLineEdit> a(NuevaCaja("a", QString()));
+    const std::unique_ptr<QLineEdit> b(NuevaCaja("b", QString()));
+    NombrarEnMensajes(a.get(), QStringLiteral("Caja A:"));
+    NombrarEnMensajes(b.get(), QStringLiteral("Caja B:"));
+    a->setText(QStringLiteral("abc"));
+    CopiarTexto(a.get(), b.get());
+    EXPECT_EQ(NombreEnMensajes(b.get()), "Caja A");
+
+    b->setText(QStringLiteral("def"));
+    EXPECT_EQ(NombreEnMensajes(b.get()), "Caja B");
+    try {
+        RealDe(b.get());
+        FAIL() << "se esperaba un error";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Caja B: ", 0), 0u) << e.what();
+    }
+}
 
 }  // namespace

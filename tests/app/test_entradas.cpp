@@ -34,6 +34,7 @@
 #include "numerics/textoreal.h"
 #include "numerics/uproblema.h"
 #include "unidad_temporal.h"
+#include "valores_del_parque.h"
 
 namespace fs = std::filesystem;
 
@@ -471,28 +472,6 @@ TEST_F(Simular, CargasSucesivasYCierreLiberanCadaObjetoUnaVez) {
 }
 
 // ---- The park boxes, checked where they are typed ----
-
-// What the park boxes are written into, at full precision.
-struct TValoresDelParque {
-    double alfa = 0, gamma = 0, fpv3pe = 0, perdidas = 0, limite = 0;
-    std::vector<double> etha, vientos;  // rows, columns, then the elements row by row
-
-    explicit TValoresDelParque(const TParque_ModeloTeorico& p)
-        : alfa(p.alfa_terreno), gamma(p.gamma_atmosfera), fpv3pe(p.fpv3pe), perdidas(p.factor_perdidas),
-          limite(p.potencia_autorizada_mw), etha(Elementos(p.meteo_etha)), vientos(Elementos(p.mat_vientos)) {}
-    bool operator==(const TValoresDelParque&) const = default;
-    friend void PrintTo(const TValoresDelParque& v, std::ostream* os) {
-        *os << "alfa " << v.alfa << ", gamma " << v.gamma << ", fpv3pe " << v.fpv3pe << ", pérdidas " << v.perdidas
-            << ", límite " << v.limite << ", meteo_etha " << v.etha[0] << " x " << v.etha[1] << ", mat_vientos "
-            << v.vientos[0] << " x " << v.vientos[1];
-    }
-
-    static std::vector<double> Elementos(const TMatR& m) {
-        std::vector<double> elementos{double(m.nf), double(m.nc)};
-        for (int32_t i = 1; i <= m.nf; ++i) elementos.insert(elementos.end(), m.pm[i]->pv.begin() + 1, m.pm[i]->pv.end());
-        return elementos;
-    }
-};
 
 // A table of ones in its string form, and what follows it.
 std::string TablaDeUnos(int filas, int columnas, const std::string& cola = "") {

@@ -40,16 +40,22 @@ protected:
             errores << mensaje;
             return TRespuestaError::Continuar;
         });
-        ventana->FijarDialogoDeArchivo([carpeta](const TPeticionDialogo&) {
-            return QString::fromStdString((carpeta / "c9001.pmc").string());
-        });
-        Pulsar("btCargarMC1");
-        ASSERT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('\n')).toStdString();
-        ventana->FijarDialogoDeArchivo([](const TPeticionDialogo&) { return QString(); });
+        CargarModeloDeLaDemo();
     }
     void TearDown() override {
         ventana.reset();
         UnidadCTemporal::TearDown();
+    }
+
+    // "Cargar Modelo Calibrado" of the demo's combined model; the dialogs
+    // after it are cancelled.
+    void CargarModeloDeLaDemo() {
+        const fs::path modelo = fs::path(CarpetaCentral(9001)) / "c9001.pmc";
+        ventana->FijarDialogoDeArchivo(
+            [modelo](const TPeticionDialogo&) { return QString::fromStdString(modelo.string()); });
+        Pulsar("btCargarMC1");
+        ASSERT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('\n')).toStdString();
+        ventana->FijarDialogoDeArchivo([](const TPeticionDialogo&) { return QString(); });
     }
 
     QLineEdit* Caja(const char* nombre) { return ControlDe<QLineEdit>(*ventana, nombre); }
@@ -99,6 +105,23 @@ TEST_F(MensajesDeCajas, LaTablaTecleadaEnLasCurvasSeNombraYSeCita) {
     Pulsar("btPlot_PV_MEMTMC");
     ASSERT_EQ(errores.size(), 1);
     EXPECT_EQ(errores[0].toStdString(), "Etha E.M.: \"abc\"" + kNoEsTabla);
+}
+
+// A box is named after the box its text was copied from only while it holds
+// that text: once loading the model again writes the model's table into the
+// park tab's box, that box, and the input tab's twin it copies into, are
+// named as themselves again, not after "Meteo_etha".
+TEST_F(MensajesDeCajas, UnaTablaQueEscribeLaCargaYaNoNombraLaCajaDeLaQueSeCopio) {
+    MostrarPestaniaDeCurvas();
+    Teclear("eEthaMeteo1", QStringLiteral("abc"));
+    CargarModeloDeLaDemo();
+    EXPECT_EQ(Caja("eEthaMeteo")->text().toStdString(), Parque().meteo_etha.ACadena());
+    Caja("eMdeVientos")->setText(QStringLiteral("[72|0]"));
+    Pulsar("btCalcular1");
+    ASSERT_EQ(errores.size(), 1);
+    EXPECT_EQ(errores[0].toStdString(),
+              "MdeVientos: se leyó una tabla de 72 x 0, sin ninguna columna; se necesita una de 72 x 10, la forma de "
+              "Etha E.M.");
 }
 
 // An element that does not evaluate keeps the evaluator's message, under

@@ -7,13 +7,16 @@
 // then through the real "Bajar MT de la Base de Datos" button.
 #include <gtest/gtest.h>
 
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,7 @@
 #include "tests/models/test_parque_bd_base.h"
 #include "tests/models/test_solar_comun.h"
 #include "unidad_temporal.h"
+#include "valores_del_parque.h"
 #include "ventana_con_base_de_datos.h"
 
 namespace fs = std::filesystem;
@@ -331,6 +335,53 @@ protected:
         CargarModeloCombinado(ruta);
     }
 
+    // The park boxes and their twins on the input tab, each with its text.
+    std::map<std::string, std::string> TextosDeLasCajasDelParque() {
+        std::map<std::string, std::string> textos;
+        for (const char* caja : {"eGamma_Atmosfera", "eAlfaTerreno", "efpv3pe", "eFactorPerdidasParque",
+                                 "eLimiteDePotencia", "eGamma_Atmosfera1", "eAlfaTerreno1", "efpv3pe1",
+                                 "eFactorPerdidasParque1", "eLimiteDePotencia1", "eEthaMeteo", "eEthaMeteo2",
+                                 "eMdeVientos"})
+            textos[caja] = Texto(caja).toStdString();
+        return textos;
+    }
+    // What those boxes show of a park: its parameters as general number
+    // texts, its met-mast tables in their one-line form.
+    static std::map<std::string, std::string> LoQueMuestraDe(const TParque_ModeloTeorico& p) {
+        std::map<std::string, std::string> textos;
+        for (const std::string gemela : {"", "1"}) {
+            textos["eGamma_Atmosfera" + gemela] = FormatoGeneral(p.gamma_atmosfera, 15);
+            textos["eAlfaTerreno" + gemela] = FormatoGeneral(p.alfa_terreno, 15);
+            textos["efpv3pe" + gemela] = FormatoGeneral(p.fpv3pe, 15);
+            textos["eFactorPerdidasParque" + gemela] = FormatoGeneral(p.factor_perdidas, 15);
+            textos["eLimiteDePotencia" + gemela] = FormatoGeneral(p.potencia_autorizada_mw, 15);
+        }
+        textos["eEthaMeteo"] = textos["eEthaMeteo2"] = p.meteo_etha.ACadena();
+        textos["eMdeVientos"] = p.mat_vientos.ACadena();
+        return textos;
+    }
+    // The files that "Calcular solo las R.O." and "Calcular con todos los
+    // datos" write for 4 and 5 January of the demo series, by name, with
+    // their bytes. They are removed, so that the next runs write them anew.
+    std::map<std::string, std::string> ArchivosDeLasCorridas() {
+        const fs::path carpeta = unidad_->CarpetaCentral(kNidDemo);
+        std::set<fs::path> previos;
+        for (const auto& e : fs::directory_iterator(carpeta)) previos.insert(e.path());
+        Control<QDateEdit>("FechaDesde1")->setDate(QDate(2018, 1, 4));
+        Control<QDateEdit>("FechaHasta1")->setDate(QDate(2018, 1, 5));
+        for (const char* boton : {"btProcesarRestricciones1", "btProcesarSeriesConMC1"}) {
+            Elegir((carpeta / "c9001_series10min.sas").string());
+            Pulsar(boton);
+        }
+        EXPECT_TRUE(errores.isEmpty()) << Errores();
+        std::map<std::string, std::string> archivos;
+        for (const auto& e : fs::directory_iterator(carpeta))
+            if (!previos.count(e.path()))
+                archivos[e.path().filename().string()] = apoyo_calibrador::LeerArchivo(e.path().string());
+        for (const auto& [nombre, bytes] : archivos) fs::remove(carpeta / nombre);
+        return archivos;
+    }
+
     std::unique_ptr<TUnidadCSolar> unidad_;
 };
 
@@ -365,10 +416,10 @@ TEST_F(ParqueBajado, DeOtraCentralNiGuardaNiGraficaYSimulaSoloElParqueBajado) {
     EXPECT_TRUE(fs::is_empty(Basura()));
     EXPECT_TRUE(PaintBox1EnBlanco());
 
-    // The boxes still hold the demo's tables; the park downloaded takes its own.
+    // The boxes show the downloaded park's own tables.
     errores.clear();
-    Escribir("eEthaMeteo2", bajado->meteo_etha.ACadena());
-    Escribir("eMdeVientos", bajado->mat_vientos.ACadena());
+    EXPECT_EQ(Texto("eEthaMeteo2").toStdString(), bajado->meteo_etha.ACadena());
+    EXPECT_EQ(Texto("eMdeVientos").toStdString(), bajado->mat_vientos.ACadena());
     Escribir("eLimiteDePotencia1", "4");
     const std::string consola = Pulsar("btCalcular1");
     ASSERT_TRUE(errores.isEmpty()) << Errores();
@@ -417,6 +468,67 @@ TEST_F(ParqueBajado, DeLaMismaCentralNoGuardaPeroGraficaYSimula) {
     EXPECT_EQ(Texto("ePE_MW_Representantes1"), QStringLiteral("0"));
     EXPECT_EQ(Texto("eME_Peso1"), QStringLiteral("-1"));
     EXPECT_EQ(consola, "");
+}
+
+// Plant 31 authorised 3 MW in its row, downloaded beside the demo's combined
+// model of 24 MW: the boxes show the downloaded park's own values, so that
+// "Simular Modelo Teórico" leaves that park as it came, capped at its 3 MW,
+// and the calibrator as it was.
+TEST_F(ParqueBajado, MuestraSusPropiosValoresYSimularLosConserva) {
+    Ejecutar("UPDATE centrales SET potencia_autorizada_mw = 3 WHERE nid = 31");
+    CargarModeloDeOtraCentral();
+    const TParque_ModeloTeorico& delCalibrador = *Modelos().CalibradorActual()->Parque;
+    ASSERT_EQ(delCalibrador.potencia_autorizada_mw, 24);
+    const TValoresDelParque calibradorAntes(delCalibrador);
+    BajarParque();
+    TParque_ModeloTeorico* bajado = Modelos().ParqueActual();
+    ASSERT_EQ(bajado->nid, kCentral);
+    ASSERT_EQ(bajado->potencia_autorizada_mw, 3);
+    const TValoresDelParque comoSeBajo(*bajado);
+    EXPECT_EQ(TextosDeLasCajasDelParque(), LoQueMuestraDe(*bajado));
+
+    Escribir("eVAnemoEntrada1", "25");
+    Pulsar("btCalcular1");
+    ASSERT_TRUE(errores.isEmpty()) << Errores();
+    ASSERT_EQ(Modelos().ParqueActual(), bajado);
+    const double teorica = Texto("ePE_MW_ModeloTeorico1").toDouble();
+    EXPECT_GT(teorica, 0);
+    EXPECT_LE(teorica, 3);
+    EXPECT_EQ(TValoresDelParque(*bajado), comoSeBajo);
+
+    Escribir("vientoparapot", "22");
+    Pulsar("Calcularviento");
+    ASSERT_TRUE(errores.isEmpty()) << Errores();
+    EXPECT_EQ(avisos, QStringList{QStringLiteral("La central tiene una potencia autorizada de 3 MW.\rIngrese "
+                                                 "nuevamente el valor de potencia.")});
+    EXPECT_EQ(Texto("VientoDeLaPotMW"), QString());
+    EXPECT_EQ(TValoresDelParque(delCalibrador), calibradorAntes);
+}
+
+// Loaded again after that download and simulation, the demo's combined model
+// shows its own values again, and both runs write what they wrote before.
+TEST_F(ParqueBajado, ElModeloCargadoDeNuevoMuestraSusValoresYCorreComoAntes) {
+    Ejecutar("UPDATE centrales SET potencia_autorizada_mw = 3 WHERE nid = 31");
+    CargarModeloDeOtraCentral();
+    const std::map<std::string, std::string> cajasDelModelo = TextosDeLasCajasDelParque();
+    EXPECT_EQ(cajasDelModelo, LoQueMuestraDe(*Modelos().CalibradorActual()->Parque));
+    const std::map<std::string, std::string> antes = ArchivosDeLasCorridas();
+    ASSERT_GE(antes.size(), 4u);
+
+    BajarParque();
+    Escribir("eVAnemoEntrada1", "25");
+    Pulsar("btCalcular1");
+    ASSERT_TRUE(errores.isEmpty()) << Errores();
+    EXPECT_NE(TextosDeLasCajasDelParque(), cajasDelModelo);
+
+    CargarModeloDeOtraCentral();
+    EXPECT_EQ(TextosDeLasCajasDelParque(), cajasDelModelo);
+    const std::map<std::string, std::string> despues = ArchivosDeLasCorridas();
+    ASSERT_EQ(despues.size(), antes.size());
+    for (const auto& [nombre, bytes] : antes) {
+        ASSERT_EQ(despues.count(nombre), 1u) << nombre;
+        EXPECT_TRUE(despues.at(nombre) == bytes) << nombre << " differs";
+    }
 }
 
 // The database gets the calibrator's park only while that park is shown.

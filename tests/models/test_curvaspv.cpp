@@ -111,6 +111,10 @@ INSTANTIATE_TEST_SUITE_P(Tabla, CurvasPV,
                                            TCasoCurvas{359.9, false, false}, TCasoCurvas{200, true, false},
                                            TCasoCurvas{270, false, true}, TCasoCurvas{270, true, true}));
 
+// The demo park's theoretical curve at 270° over its five lowest bins, below
+// 15 MW.
+const double kCurvaBajoQuinceMW[] = {0, 0.4302, 1.9058, 6.3661, 13.9305};
+
 // The theoretical curve is capped at the current park's own authorised
 // power, not at the calibrator park's: here the current park, a copy of the
 // demo park, has 15 MW and the calibrator's 24 MW.
@@ -123,9 +127,27 @@ TEST(CurvasPVTope, ElTopeEsLaPotenciaAutorizadaDelParqueActual) {
     parqueActual->Preparar();
     const TCurvasPV curvas = CalcularCurvasPV(*parqueActual, *calibrador, *combinado, 270, false);
     ASSERT_EQ(curvas.MW_MT.n, 10);
-    const double bajoElTope[] = {0, 0.4302, 1.9058, 6.3661, 13.9305};
-    for (int32_t j = 1; j <= 5; ++j) EXPECT_NEAR(curvas.MW_MT.pv[j], bajoElTope[j - 1], 5e-5) << "bin " << j;
+    for (int32_t j = 1; j <= 5; ++j) EXPECT_NEAR(curvas.MW_MT.pv[j], kCurvaBajoQuinceMW[j - 1], 5e-5) << "bin " << j;
     for (int32_t j = 6; j <= 10; ++j) EXPECT_EQ(curvas.MW_MT.pv[j], 15) << "bin " << j;
+}
+
+// The reverse, where the calibrator's smaller cap would show: the
+// calibrator's park has 15 MW and the current park, of the same plant, its
+// 24 MW. The upper bins reach the current park's full power, 24 MW less its
+// losses, far above 15 MW.
+TEST(CurvasPVTope, UnParqueActualMayorQueElDelCalibradorNoSeCortaEnElDelCalibrador) {
+    auto calibrador = CalibradorDemo();
+    auto combinado = CombinadoDemo();
+    auto parqueActual = TParque_ModeloTeorico::Create_Clonar(*calibrador->Parque);
+    ASSERT_EQ(parqueActual->potencia_autorizada_mw, 24);
+    calibrador->Parque->potencia_autorizada_mw = 15;
+    calibrador->Parque->Preparar();
+    const TCurvasPV curvas = CalcularCurvasPV(*parqueActual, *calibrador, *combinado, 270, false);
+    ASSERT_EQ(curvas.MW_MT.n, 10);
+    for (int32_t j = 1; j <= 5; ++j) EXPECT_NEAR(curvas.MW_MT.pv[j], kCurvaBajoQuinceMW[j - 1], 5e-5) << "bin " << j;
+    for (int32_t j = 6; j <= 10; ++j) EXPECT_GT(curvas.MW_MT.pv[j], 20) << "bin " << j;
+    // 24 MW less the losses at 24 MW of its 24 MW of turbines: 24 - 0.01·24²/24.
+    for (int32_t j = 9; j <= 10; ++j) EXPECT_NEAR(curvas.MW_MT.pv[j], 23.76, 0.01) << "bin " << j;
 }
 
 // ---- The picture ----
