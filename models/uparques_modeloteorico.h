@@ -306,10 +306,25 @@ public:
     // which `libre` receives (0 for a calm mast).
     double PotenciaDesdeEstacion(double densidad, double mastilMedido, double tope, double& libre);
     double PotenciaDesdeEstacion(double densidad, double mastilMedido, double tope);
-    // Mast speed (m/s, at 1.225 kg/m³) at which the park gives `potencia`;
-    // `libre` receives the free stream of the last evaluation (0 without one).
+    // Mast speed (m/s, at 1.225 kg/m³) at which the park gives `potencia`:
+    // a regula falsi between 0 m/s (0 MW) and 20 m/s (the authorised power)
+    // that stops once the power is within ToleranciaVientoParaPotencia of
+    // the one asked, after 301 evaluations, when its bounds meet, or at 20 m/s
+    // when an evaluation exceeds the authorised power. A power above the
+    // authorised one gives 20 m/s; a power of 0 or less, or a park without
+    // authorised power, 0 m/s. `libre` receives the free stream of the last
+    // evaluation (0 without one).
     double VientoParaPotencia(double potencia, double& libre);
     double VientoParaPotencia(double potencia);
+    // The search's tolerance (MW): 0.5 MW or 2 % of the authorised power,
+    // whichever is smaller. 0.5 MW is 2 % of a 25 MW park and 14 % of a
+    // 3.6 MW one, where the first guess would already pass (the speed for
+    // 10 % of the power would have no power at all, and the met-mast
+    // calibration would write factors far from 1); 2 % gives every plant the
+    // precision of a 25 MW one and leaves the searches of parks of 25 MW or
+    // more as they were, bit for bit. It also lets a plant of 0.5 MW or less
+    // search, where 0.5 MW would allow no evaluation.
+    static double ToleranciaVientoParaPotencia(double potenciaAutorizada);
     // Met-mast factor of the calibrated tables at a direction and mast speed,
     // over the first n_sectores_dir rows; EErrorQuendal when the tables have
     // fewer rows.

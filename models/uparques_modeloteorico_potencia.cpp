@@ -203,15 +203,22 @@ double TParque_ModeloTeorico::PotenciaDesdeEstacion(double densidad, double mast
     return PotenciaDesdeEstacion(densidad, mastilMedido, tope, libre);
 }
 
+double TParque_ModeloTeorico::ToleranciaVientoParaPotencia(double potenciaAutorizada) {
+    constexpr double toleranciaMaxima = 0.5;  // MW
+    constexpr double partesDeLaAutorizada = 50;  // 2 %; exact at 25 MW
+    return std::min(toleranciaMaxima, potenciaAutorizada / partesDeLaAutorizada);
+}
+
 double TParque_ModeloTeorico::VientoParaPotencia(double potencia, double& libre) {
     libre = 0;
     const double autorizada = potencia_autorizada_mw;
-    if (potencia <= 0 || autorizada <= 0.5) return 0;
+    if (potencia <= 0 || !(autorizada > 0)) return 0;
     if (potencia > autorizada) return 20;
+    const double tolerancia = ToleranciaVientoParaPotencia(autorizada);
     double vBajo = 0, pBajo = 0, vAlto = 20, pAlto = autorizada;
     double error = autorizada;
     double v = 0;
-    for (int evaluaciones = 0; error > 0.5;) {
+    for (int evaluaciones = 0; error > tolerancia;) {
         v = (potencia - pBajo) * ((vAlto - vBajo) / (pAlto - pBajo)) + vBajo;
         const double pModelo = PotenciaDesdeEstacion(DensidadBase, PotenciaDelViento(v, DensidadBase), autorizada, libre);
         error = std::fabs(potencia - pModelo);

@@ -246,11 +246,15 @@ void EscribirSeriesSas(const std::string& ruta, const TSeriesSinteticas& s) {
 
 TPlantaSintetica GenerarPlantaSintetica(const TOpcionesPlantaSintetica& opciones) {
     auto parque = CrearParqueSintetico(opciones.nid);
+    return GenerarPlantaSintetica(opciones, *parque);
+}
+
+TPlantaSintetica GenerarPlantaSintetica(const TOpcionesPlantaSintetica& opciones, TParque_ModeloTeorico& parque) {
     TPlantaSintetica planta;
     planta.archivoParque = RutaParqueMT(opciones.nid);
     planta.archivoSeries = RutaArchivoEnCarpetaCentral(opciones.nid, "_series10min.sas");
-    parque->GuardarEnArchivo(planta.archivoParque);
-    const TTablaPotenciaSintetica tabla = TTablaPotenciaSintetica::Create(*parque);
-    EscribirSeriesSas(planta.archivoSeries, GenerarSeriesSinteticas(*parque, tabla, opciones));
+    parque.GuardarEnArchivo(planta.archivoParque);
+    const TTablaPotenciaSintetica tabla = TTablaPotenciaSintetica::Create(parque);
+    EscribirSeriesSas(planta.archivoSeries, GenerarSeriesSinteticas(parque, tabla, opciones));
     return planta;
 }

@@ -74,3 +74,6 @@ struct TPlantaSintetica {
 
 // Writes the park and its series into the plant folder of opciones.nid.
 TPlantaSintetica GenerarPlantaSintetica(const TOpcionesPlantaSintetica& opciones);
+// The same for a park of the caller's (written as it stands, whatever its
+// nid): the series follow that park's own model.
+TPlantaSintetica GenerarPlantaSintetica(const TOpcionesPlantaSintetica& opciones, TParque_ModeloTeorico& parque);

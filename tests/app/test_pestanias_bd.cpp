@@ -42,6 +42,26 @@ protected:
         return Pulsar("btBajarParque");
     }
 
+    // Plant 31 made a plant of one 3.6 MW turbine, that of the models' tests
+    // (cut-in at 3 m/s, rated power from 13 m/s).
+    void HacerCentralDeUnMolino() {
+        using namespace apoyo_calibrador;
+        Ejecutar("UPDATE centrales SET potencia_autorizada_mw = " + FormatoGeneral(PotenciaMolinoChico, 15, '.') +
+                 " WHERE nid = 31");
+        Ejecutar("UPDATE curvas_aerogen SET diametro = " + FormatoGeneral(DiametroMolinoChico, 15, '.') +
+                 ", curva_v = '" + CadenaDeVector(VelocidadesMolinoChico) + "', curva_p = '" +
+                 CadenaDeVector(PotenciasMolinoChico) + "' WHERE nid = 11");
+        Ejecutar("DELETE FROM molinos WHERE nid <> 101");
+    }
+
+    // The one-line vector string "[n|e1;...;en]" of a table's column.
+    template <std::size_t n>
+    static std::string CadenaDeVector(const double (&valores)[n]) {
+        std::string texto = "[" + std::to_string(n) + "|";
+        for (std::size_t i = 0; i < n; ++i) texto += (i > 0 ? ";" : "") + FormatoGeneral(valores[i], 15, '.');
+        return texto + "]";
+    }
+
     // The calibrator of plant 31's park as downloaded (model 40 must be
     // loaded), with a hand-made empirical block, made current.
     void PonerCalibradorDeLaCentral() {
@@ -400,6 +420,28 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoViento{"20.5", false,
                     "La central tiene una potencia autorizada de 20 MW.\rIngrese nuevamente el valor de potencia."},
         TCasoViento{"-1", false, "La potencia no puede ser negativa.\rIngrese nuevamente el valor de potencia."}));
+
+// On a plant of one 3.6 MW turbine the wind for 0.36 MW (10 %) gives that
+// power within 2 % of 3.6 MW. A search that stopped within 0.5 MW answered its
+// first guess, 2 m/s, which gives no power.
+TEST_F(VentanaConBaseDeDatos, CalcularVientoEnUnaCentralDeUnMolinoDaLaPotenciaPedida) {
+    HacerCentralDeUnMolino();
+    BajarParque();
+    ASSERT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('\n')).toStdString();
+    TParque_ModeloTeorico* parque = ventana->Modelos().ParqueActual();
+    ASSERT_EQ(parque->molinos.size(), 1u);
+    ASSERT_EQ(parque->potencia_autorizada_mw, 3.6);
+    Escribir("vientoparapot", "0.36");
+    Escribir("eDir", "200");
+    Pulsar("Calcularviento");
+    ASSERT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(avisos.isEmpty());
+    const double v = CadenaAReal(Caja("VientoDeLaPotMW")->text().toStdString());
+    EXPECT_GT(v, 3) << "above the turbine's cut-in";
+    EXPECT_NEAR(parque->PotenciaDesdeEstacion(DensidadBase, PotenciaDelViento(v, DensidadBase), 3.6), 0.36,
+                0.02 * 3.6)
+        << v << " m/s";
+}
 
 TEST_F(VentanaConBaseDeDatos, CambiarRoSinMolinoElegidoNiCasillaNoCambiaNada) {
     BajarParque();

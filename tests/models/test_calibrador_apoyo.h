@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -110,6 +111,44 @@ protected:
         UnidadCTemporal::TearDown();
     }
 };
+
+// A plant of one 3.6 MW turbine (rotor 126 m): cut-in at 3 m/s, rated power
+// from 13 m/s, cut-out past 25 m/s. Its curve gives 10 % of its power at about
+// 5.1 m/s and 91 % at about 11.5 m/s (before the park's losses).
+inline constexpr double PotenciaMolinoChico = 3.6;
+inline constexpr double DiametroMolinoChico = 126;
+inline constexpr double VelocidadesMolinoChico[] = {0, 2.9, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 25, 25.1};
+inline constexpr double PotenciasMolinoChico[] = {0,    0,    0.04, 0.15, 0.33, 0.58, 0.93, 1.38,
+                                                  1.93, 2.55, 3.1,  3.45, 3.6,  3.6,  0};
+
+// The plant: its turbine 250 m from the met mast, cells of 9 m by 5 m and a
+// margin of 300 m (a small grid, as the synthetic park's).
+inline std::unique_ptr<TParque_ModeloTeorico> CrearParqueDeUnMolino(int32_t nid) {
+    constexpr auto puntos = static_cast<int32_t>(std::size(VelocidadesMolinoChico));
+    static_assert(std::size(PotenciasMolinoChico) == puntos);
+    TVectR v(puntos), p(puntos);
+    for (int32_t i = 1; i <= puntos; ++i) {
+        v.pv[i] = VelocidadesMolinoChico[i - 1];
+        p.pv[i] = PotenciasMolinoChico[i - 1];
+    }
+    auto molino = std::make_unique<TMolino>();
+    molino->nid = 1;
+    molino->nro = 1;
+    molino->nid_curvaaero = 1;
+    molino->nidcentral = nid;
+    molino->curva = TCurvaAerogen::Create(1, "chico_3.6MW", DiametroMolinoChico, v, p);
+    molino->posicion = TPosicion::Create(150, 200);
+    auto parque = TParque_ModeloTeorico::Create_Nuevo();
+    parque->nid = nid;
+    parque->nombre = "Parque de un molino " + std::to_string(nid);
+    parque->potencia_nominal = PotenciaMolinoChico;
+    parque->potencia_autorizada_mw = PotenciaMolinoChico;
+    parque->molinos.push_back(std::move(molino));
+    parque->grilla_rotada_dy = 5;
+    parque->grilla_rotada_margen_dx = 300;
+    parque->Preparar();
+    return parque;
+}
 
 // The synthetic plant's calibrator from a short series (no charts), whose
 // first sample is at `inicio`.

@@ -202,6 +202,42 @@ TEST_F(PlantaSinteticaCalibrada, LaCalibracionEscribeSusTablasSinNaNYElModeloCom
     EXPECT_EQ(LeerArchivo(pmc).substr(0, LeerArchivo(clp).size()), LeerArchivo(clp));
 }
 
+// A plant of one 3.6 MW turbine whose series follow its own model: at the
+// 10 % and 91 % levels the factors stay between 1/3 and 3 in every sector.
+// A search for the theoretical speed that stopped within 0.5 MW took its
+// first guesses, 2 m/s (no power) and 18.2 m/s, and gave factors near 18
+// and 0.25.
+TEST_F(PlantaSinteticaCalibrada, UnaCentralDeUnMolinoTieneFactoresDeEntreUnTercioYTres) {
+    constexpr int32_t nid = 46;
+    auto parque = CrearParqueDeUnMolino(nid);
+    TOpcionesPlantaSintetica opciones;
+    opciones.nid = nid;
+    opciones.dias = 60;
+    const TPlantaSintetica planta = GenerarPlantaSintetica(opciones, *parque);
+    testing::internal::CaptureStdout();
+    auto calibrador = TCalibradorParque::Create(parque, planta.archivoSeries, 1, 100, false);
+    calibrador->CalibrarEthaMeteo();
+    testing::internal::GetCapturedStdout();
+
+    const TParque_ModeloTeorico& calibrado = *calibrador->Parque;
+    const TParque_ModeloEmpirico& empirico = *calibrador->ModeloEmpirico;
+    const double autorizada = calibrado.potencia_autorizada_mw;
+    ASSERT_EQ(calibrado.meteo_etha.nf, 72);
+    int celdasEmpiricas = 0;
+    for (int32_t i = 1; i <= 72; ++i)
+        for (const int32_t j : {1, 10}) {
+            const double factor = calibrado.meteo_etha.Elemento(i, j);
+            EXPECT_GE(factor, 1.0 / 3) << "sector " << i << ", level " << j;
+            EXPECT_LE(factor, 3.0) << "sector " << i << ", level " << j;
+            bool valida = false;
+            const double ve = empirico.VientoCurvaSInversa(i, (j == 1 ? 0.1 : 0.91) * autorizada, valida);
+            if (valida && calibrado.mat_vientos.Elemento(i, j) == ve) ++celdasEmpiricas;
+        }
+    // Most cells hold the empirical speed's own factor, not the 1 of a cell
+    // without one.
+    EXPECT_GT(celdasEmpiricas, 72);
+}
+
 // ---------------------------------------------------------------- sector count
 
 // The demo plant's calibrator, its park's mast tables replaced by ones for

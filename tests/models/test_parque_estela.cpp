@@ -447,8 +447,10 @@ TEST(VientoParaPotencia, CasosLimite) {
     EXPECT_EQ(libre, 0);
     EXPECT_EQ(p->VientoParaPotencia(0), 0);
     EXPECT_EQ(p->VientoParaPotencia(-1), 0);
+    // A plant of 0.5 MW or less searches too, within 2 % of its power.
     p->potencia_autorizada_mw = 0.5;
-    EXPECT_EQ(p->VientoParaPotencia(0.3), 0);
+    const double v = p->VientoParaPotencia(0.3);
+    EXPECT_NEAR(p->PotenciaDesdeEstacion(1.225, PotenciaDelViento(v, 1.225), 0.5), 0.3, 0.01);
 }
 
 TEST(EthaMeteo, TablaDeUnosYVientosAltos) {
