@@ -339,6 +339,28 @@ TEST_F(SerieConSectores, UnRangoDeAjusteSinPotenciasNoConstruyeElModelo) {
     }
 }
 
+// The last sector counts like any other: samples around 352° and 358° fill
+// sector 72 (350° to 360°) with twenty, and its neighbours 71 and 1 with ten
+// each, too few for a fit. The model is built on sector 72's fit alone.
+TEST_F(ConUnidadC, ElSectorSetentaYDosBastaParaConstruirElModelo) {
+    SerieHecha serie;
+    serie.AgregarGrupo(352, 10, 3, 15);
+    serie.AgregarGrupo(358, 10, 3, 15);
+    auto parque = CrearParqueSintetico(11);
+    testing::internal::CaptureStdout();
+    std::unique_ptr<TParque_ModeloEmpirico> modelo;
+    EXPECT_NO_THROW(modelo = TParque_ModeloEmpirico::Create(*parque, serie.Escribir(11), 1, 100, false));
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(modelo, nullptr);
+    // Sector 72 was fitted (a fit that ran has an error), no other was.
+    EXPECT_GT(modelo->cntMuestras.Elemento(72), 10);
+    EXPECT_GT(modelo->errc2.Elemento(72), 0);
+    for (int32_t k = 1; k < modelo->nSectores(); ++k) {
+        EXPECT_LE(modelo->cntMuestras.Elemento(k), 10) << k;
+        EXPECT_EQ(modelo->errc2.Elemento(k), 0) << k;
+    }
+}
+
 TEST_F(ConUnidadC, ElPeriodoDebeSerDeDiezMinutos) {
     SerieHecha serie;
     serie.AgregarGrupo(10, 20, 3, 15);
