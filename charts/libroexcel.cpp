@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <ostream>
+
+#include "numerics/formatsettings.h"
 
 namespace {
 
@@ -160,7 +163,9 @@ public:
             for (int c = rect_.columna1; c <= rect_.columna2; ++c) hoja_.FijarValor(f, c, valores[k++]);
     }
 
-    void SetNumberFormat(const std::string& formato) override { hoja_.FijarFormato(rect_, formato); }
+    void SetNumberFormat(const std::string& formato) override {
+        hoja_.FijarFormato(rect_, TFormatoNumeroExcel(formato));
+    }
 
 private:
     THojaEnMemoria& hoja_;
@@ -211,6 +216,20 @@ TRectanguloCeldas LeerReferenciaRango(std::string_view referencia) {
     return r;
 }
 
+// ---- TFormatoNumeroExcel ----
+
+TFormatoNumeroExcel::TFormatoNumeroExcel(std::string texto) : texto_(std::move(texto)) {
+    const FormatSettings& ajustes = AjustesFormato();
+    separadores_ = {ajustes.DecimalSeparator, ajustes.ThousandSeparator, ajustes.DateSeparator,
+                    ajustes.TimeSeparator};
+}
+
+TFormatoNumeroExcel TFormatoNumeroExcel::EnNotacionDelArchivo(std::string texto) {
+    return TFormatoNumeroExcel(std::move(texto), TSeparadoresDeFormato{});
+}
+
+std::ostream& operator<<(std::ostream& os, const TFormatoNumeroExcel& formato) { return os << formato.Texto(); }
+
 // ---- THojaEnMemoria ----
 
 THojaEnMemoria::THojaEnMemoria(TLibroEnMemoria& libro, std::string nombre)
@@ -238,8 +257,8 @@ const TValorCelda& THojaEnMemoria::Valor(int fila, int columna) const {
     return it == celdas_.end() ? vacio : it->second;
 }
 
-const std::string& THojaEnMemoria::FormatoNumero(int fila, int columna) const {
-    static const std::string general = "General";
+const TFormatoNumeroExcel& THojaEnMemoria::FormatoNumero(int fila, int columna) const {
+    static const TFormatoNumeroExcel general = TFormatoNumeroExcel::EnNotacionDelArchivo("General");
     for (auto it = formatos_.rbegin(); it != formatos_.rend(); ++it)
         if (it->first.Contiene(fila, columna)) return it->second;
     return general;
@@ -253,7 +272,7 @@ void THojaEnMemoria::FijarValor(int fila, int columna, const TValorCelda& valor)
         celdas_[{fila, columna}] = valor;
 }
 
-void THojaEnMemoria::FijarFormato(const TRectanguloCeldas& rango, const std::string& formato) {
+void THojaEnMemoria::FijarFormato(const TRectanguloCeldas& rango, const TFormatoNumeroExcel& formato) {
     formatos_.emplace_back(rango, formato);
 }
 

@@ -18,6 +18,7 @@
 // exist), the in-memory workbook raises EErrorAutomatizacion.
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <optional>
@@ -81,8 +82,47 @@ struct TInteriorExcel {
     std::optional<int> ColorIndex;
 };
 
+// The separators that a number format was written with.
+struct TSeparadoresDeFormato {
+    char decimal = '.';
+    char miles = ',';
+    char fecha = '/';  // what "/" stands for in a date format of the program's dialect
+    char hora = ':';   // what ":" stands for
+};
+
+// A number format as its maker wrote it: in the notation of the number and
+// date settings in force then (FormatoDecimales gives "0,000" under a decimal
+// comma, and a date format of the program's dialect holds "/" for the date
+// separator). It keeps those settings' separators, so that a saved file gets
+// the format in the file's own notation whatever settings rule at saving.
+// Reading it gives the text as it was made.
+class TFormatoNumeroExcel {
+public:
+    // A format made under the settings in force.
+    TFormatoNumeroExcel(std::string texto = "General");
+    TFormatoNumeroExcel(const char* texto) : TFormatoNumeroExcel(std::string(texto)) {}
+    // A format already in the file's notation ('.' decimals, ',' thousands),
+    // the notation the application's NumberFormat property takes.
+    static TFormatoNumeroExcel EnNotacionDelArchivo(std::string texto);
+
+    const std::string& Texto() const { return texto_; }
+    const TSeparadoresDeFormato& Separadores() const { return separadores_; }
+
+    friend bool operator==(const TFormatoNumeroExcel& formato, std::string_view texto) {
+        return formato.texto_ == texto;
+    }
+
+private:
+    TFormatoNumeroExcel(std::string texto, const TSeparadoresDeFormato& separadores)
+        : texto_(std::move(texto)), separadores_(separadores) {}
+    std::string texto_;
+    TSeparadoresDeFormato separadores_;
+};
+
+std::ostream& operator<<(std::ostream& os, const TFormatoNumeroExcel& formato);
+
 struct TTickLabelsExcel {
-    std::string NumberFormat = "General";
+    TFormatoNumeroExcel NumberFormat;
     std::optional<int> Orientation;  // degrees
 };
 
@@ -269,19 +309,19 @@ public:
     // Reading back what was written.
     const TValorCelda& Valor(int fila, int columna) const;
     // The number format of a cell: the last one given to a range holding it.
-    const std::string& FormatoNumero(int fila, int columna) const;
+    const TFormatoNumeroExcel& FormatoNumero(int fila, int columna) const;
     using TCeldas = std::map<std::pair<int, int>, TValorCelda>;  // (row, column)
     const TCeldas& Celdas() const { return celdas_; }
 
     // For the ranges of this sheet.
     void FijarValor(int fila, int columna, const TValorCelda& valor);
-    void FijarFormato(const TRectanguloCeldas& rango, const std::string& formato);
+    void FijarFormato(const TRectanguloCeldas& rango, const TFormatoNumeroExcel& formato);
 
 private:
     TLibroEnMemoria& libro_;
     std::string nombre_;
     TCeldas celdas_;  // empty values are not kept
-    std::vector<std::pair<TRectanguloCeldas, std::string>> formatos_;  // in the order given
+    std::vector<std::pair<TRectanguloCeldas, TFormatoNumeroExcel>> formatos_;  // in the order given
 };
 
 class TGraficoEnMemoria final : public IGraficoExcel {

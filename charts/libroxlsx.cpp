@@ -275,6 +275,74 @@ void MarcarEjeDeValores(lxw_chart* chart) {
     if (!chart->y_axis->is_category && !chart->y_axis->is_value) chart->y_axis->is_value = 1;
 }
 
+// ---- Number formats in the file's notation ----
+
+// The length of the piece at `i` that the notation takes as it stands: a
+// quoted text, a character escaped by a backslash, spaced by "_" or repeated
+// by "*", or a code in brackets (a colour, a condition, a locale); 0 for a
+// plain character.
+std::size_t PiezaLiteral(std::string_view formato, std::size_t i) {
+    const auto hasta = [&](char cierre) {
+        const std::size_t fin = formato.find(cierre, i + 1);
+        return (fin == std::string_view::npos ? formato.size() : fin + 1) - i;
+    };
+    switch (formato[i]) {
+        case '"': return hasta('"');
+        case '[': return hasta(']');
+        case '\\':
+        case '_':
+        case '*': return std::min<std::size_t>(2, formato.size() - i);
+        default: return 0;
+    }
+}
+
+bool EsCodigoDeFecha(char c) {
+    switch (c | 0x20) {
+        case 'd':
+        case 'm':
+        case 'y':
+        case 'h':
+        case 's': return true;
+        default: return false;
+    }
+}
+
+// A format holding days, months, years, hours or seconds outside its literals.
+bool EsFormatoDeFecha(std::string_view formato) {
+    for (std::size_t i = 0; i < formato.size();) {
+        if (const std::size_t largo = PiezaLiteral(formato, i)) {
+            i += largo;
+            continue;
+        }
+        if (EsCodigoDeFecha(formato[i++])) return true;
+    }
+    return false;
+}
+
+std::string Escapado(char c) { return std::string{'\\', c}; }
+
+// The separator that a date format's "/" or ":" stands for: as it is where
+// the notation shows it as it is, else as a literal.
+std::string SeparadorDeFecha(char separador, char marcador) {
+    if (separador == marcador || separador == '-' || separador == ' ') return std::string(1, separador);
+    return Escapado(separador);
+}
+
+std::string CaracterDeFecha(char c, const TSeparadoresDeFormato& separadores) {
+    if (c == '/') return SeparadorDeFecha(separadores.fecha, '/');
+    if (c == ':') return SeparadorDeFecha(separadores.hora, ':');
+    if (c == 'n' || c == 'N') return "m";  // the dialect's minutes
+    if (c == '.' || c == ',') return Escapado(c);
+    return std::string(1, c);
+}
+
+std::string CaracterDeNumero(char c, const TSeparadoresDeFormato& separadores) {
+    if (c == separadores.decimal) return ".";
+    if (c == separadores.miles && (c == ',' || c == '.')) return ",";
+    if (c == '.' || c == ',') return Escapado(c);
+    return std::string(1, c);
+}
+
 class TGuardadoXlsx {
 public:
     TGuardadoXlsx(const TLibroEnMemoria& libro, std::string ruta) : libro_(libro), ruta_(std::move(ruta)) {}
@@ -348,7 +416,8 @@ private:
         }
     }
 
-    lxw_format* Formato(const std::string& formatoNumero) {
+    lxw_format* Formato(const TFormatoNumeroExcel& formatoDeCelda) {
+        const std::string formatoNumero = FormatoEnNotacionDelArchivo(formatoDeCelda);
         if (formatoNumero == "General") return nullptr;
         auto [it, nuevo] = formatos_.try_emplace(formatoNumero, nullptr);
         if (nuevo) {
@@ -485,8 +554,8 @@ private:
             chart_axis_set_name(axis, TextoLibre(eje.AxisTitle).c_str());
             if (fuente.size > 0) chart_axis_set_name_font(axis, &fuente);
         }
-        if (eje.TickLabels.NumberFormat != "General")
-            chart_axis_set_num_format(axis, TextoDeNombre(eje.TickLabels.NumberFormat).c_str());
+        const std::string formatoNumero = FormatoEnNotacionDelArchivo(eje.TickLabels.NumberFormat);
+        if (formatoNumero != "General") chart_axis_set_num_format(axis, TextoDeNombre(formatoNumero).c_str());
         if (eje.TickLabels.Orientation) fuente.rotation = *eje.TickLabels.Orientation;
         if (fuente.size > 0 || eje.TickLabels.Orientation) chart_axis_set_num_font(axis, &fuente);
         if (esDeValores) {
@@ -671,6 +740,24 @@ private:
 };
 
 }  // namespace
+
+std::string FormatoEnNotacionDelArchivo(const TFormatoNumeroExcel& formato) {
+    const std::string& texto = formato.Texto();
+    const bool deFecha = EsFormatoDeFecha(texto);
+    std::string salida;
+    salida.reserve(texto.size());
+    for (std::size_t i = 0; i < texto.size();) {
+        if (const std::size_t largo = PiezaLiteral(texto, i)) {
+            salida.append(texto, i, largo);
+            i += largo;
+            continue;
+        }
+        salida += deFecha ? CaracterDeFecha(texto[i], formato.Separadores())
+                          : CaracterDeNumero(texto[i], formato.Separadores());
+        ++i;
+    }
+    return salida;
+}
 
 void GuardarLibroXlsx(const TLibroEnMemoria& libro, const std::string& ruta) {
     const std::string temporal = ruta + ".guardando";

@@ -22,4 +22,16 @@
 #include "charts/libroexcel.h"
 
 // Raises EInOutError naming the file when the workbook cannot be saved.
+// Every number format is written in the file's notation
+// (FormatoEnNotacionDelArchivo), whatever separators it was made with.
 void GuardarLibroXlsx(const TLibroEnMemoria& libro, const std::string& ruta);
+
+// A number format in the file's own notation, where '.' marks the decimals
+// and ',' the thousands: the decimal and thousands separators it was made
+// with become '.' and ',' (so a decimal comma's "0,000" becomes "0.000" and
+// "#.##0,00" becomes "#,##0.00"), and any other '.' or ',' was a literal and
+// is written as one ("\."). A date format keeps its dates: the separators
+// that its "/" and ":" stand for are written as literals where they differ,
+// and the dialect's minutes "n" become "m". Quoted texts, escaped characters
+// and codes in brackets are kept as they are.
+std::string FormatoEnNotacionDelArchivo(const TFormatoNumeroExcel& formato);

@@ -172,7 +172,8 @@ std::string TExcelFile::crearGrafico(std::string_view nombreHoja, int columna1, 
     grafico.SetName(nombre);
     grafico.SetSourceData(origen, refRango(fila1, columna1, fila2, columna2), xlColumns);
     grafico.ChartArea().Font.Size = 14;
-    grafico.Axes(2).TickLabels.NumberFormat = "0.0";
+    // One decimal, in the notation the application's NumberFormat takes.
+    grafico.Axes(2).TickLabels.NumberFormat = TFormatoNumeroExcel::EnNotacionDelArchivo("0.0");
     grafico.SelectPart(TParteGraficoExcel::AreaGrafico);
     return nombre;
 }

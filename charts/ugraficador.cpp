@@ -349,6 +349,14 @@ void DibujarLogo(TLienzo& lienzo, int x, int y) {
     lienzo.Pluma.Color = plumaEncontrada;
 }
 
+// A box whose sides fall on one pixel column (row) covers no pixel, and the
+// canvas draws nothing for it: the sector charts mark their bin limits with
+// boxes 0.000005 m/s wide. Such a box is drawn one pixel wide (high) instead;
+// a box of one pixel or more keeps its rectangle.
+namespace {
+int LadoConUnPixel(int desde, int hasta) { return hasta == desde ? desde + 1 : hasta; }
+}  // namespace
+
 void TGrafico::DibujarCaja(const TCajaGraficoXY& caja, TLienzo& lienzo) {
     const int p1 = PixelX(caja.x1), p2 = PixelX(caja.x2);
     const int q1 = caja.EjeDerecho ? PixelY2(caja.y1) : PixelY(caja.y1);
@@ -358,7 +366,7 @@ void TGrafico::DibujarCaja(const TCajaGraficoXY& caja, TLienzo& lienzo) {
     if (!caja.ColorBorde.EsNinguno() || !caja.ColorRelleno.EsNinguno()) {
         lienzo.Pluma.Color = caja.ColorBorde;
         lienzo.Brocha.Color = caja.ColorRelleno;
-        lienzo.Rectangulo(p1, q1, p2, q2);
+        lienzo.Rectangulo(p1, q1, LadoConUnPixel(p1, p2), LadoConUnPixel(q1, q2));
     }
     if (caja.Texto.empty()) return;
     lienzo.Brocha.Color = caja.ColorRelleno;

@@ -26,6 +26,7 @@
 #include "charts/u_ExcelFile.h"
 #include "charts/uPrint.h"
 #include "numerics/errores.h"
+#include "../soporte/ajustes_de_usuario.h"
 #include "../soporte/captura_salida.h"
 
 namespace fs = std::filesystem;
@@ -549,6 +550,158 @@ TEST_F(LibroXlsx, UnFalloNoTocaElArchivoAnterior) {
     EXPECT_THROW(GuardarLibroXlsx(app_.Libro(), xlsx.string()), EInOutError);
     EXPECT_EQ(LeerArchivo(xlsx), "anterior");
     EXPECT_FALSE(fs::exists(xlsx.string() + ".guardando"));
+}
+
+// ---- Number formats in the file's notation ----
+
+// C's settings with other separators.
+FormatSettings AjustesConSeparadores(char decimal, char miles, char fecha = '/', char hora = ':') {
+    FormatSettings ajustes = AjustesDeC();
+    ajustes.DecimalSeparator = decimal;
+    ajustes.ThousandSeparator = miles;
+    ajustes.DateSeparator = fecha;
+    ajustes.TimeSeparator = hora;
+    return ajustes;
+}
+
+struct CasoDeFormato {
+    const char* nombre;
+    FormatSettings ajustes;  // in force when the format is made
+    const char* pedido;      // what the report asks for
+    const char* enArchivo;   // what the file holds
+};
+
+void PrintTo(const CasoDeFormato& caso, std::ostream* os) { *os << caso.nombre; }
+
+class FormatoEnElArchivo : public ::testing::TestWithParam<CasoDeFormato> {};
+
+TEST_P(FormatoEnElArchivo, UsaLaNotacionDelArchivoYGuardaLoPedido) {
+    const CasoDeFormato& caso = GetParam();
+    TFormatoNumeroExcel formato;
+    {
+        const TAjustesDeUsuario ajustes(caso.ajustes);
+        formato = TFormatoNumeroExcel(caso.pedido);
+    }
+    EXPECT_EQ(formato, caso.pedido);
+    EXPECT_EQ(FormatoEnNotacionDelArchivo(formato), caso.enArchivo);
+}
+
+const CasoDeFormato kCasosDeFormato[] = {
+    {"ComaDecimal", AjustesDeComaDecimal(), "0,000", "0.000"},
+    {"MilesYDecimalesDeEsES", AjustesDeComaDecimal(), "#.##0,00", "#,##0.00"},
+    {"PuntoDecimal", AjustesDeC(), "#,##0.00", "#,##0.00"},
+    {"MilesConEspacio", AjustesConSeparadores(',', ' '), "# ##0,0", "# ##0.0"},
+    {"OtroPuntoEsUnLiteral", AjustesConSeparadores(',', ' '), "0,0.", "0.0\\."},
+    {"TextoCitado", AjustesDeComaDecimal(), "0,0\" km, aprox.\"", "0.0\" km, aprox.\""},
+    {"CodigosEntreCorchetes", AjustesDeComaDecimal(), "[Red]0,00;[Blue]-0,00", "[Red]0.00;[Blue]-0.00"},
+    {"CaracterEscapado", AjustesDeComaDecimal(), "0,0\\,", "0.0\\,"},
+    {"General", AjustesDeComaDecimal(), "General", "General"},
+    {"FechaConBarras", AjustesDeComaDecimal(), "d/m/yy hh", "d/m/yy hh"},
+    {"FechaConPuntos", AjustesConSeparadores(',', '.', '.'), "dd/mm/yyyy hh", "dd\\.mm\\.yyyy hh"},
+    {"FechaConGuiones", AjustesConSeparadores(',', '.', '-'), "dd/mm/yyyy", "dd-mm-yyyy"},
+    {"HoraConPunto", AjustesConSeparadores(',', ' ', '/', '.'), "hh:nn", "hh\\.mm"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formatos, FormatoEnElArchivo, ::testing::ValuesIn(kCasosDeFormato),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST(FormatoEnElArchivo, UnFormatoEscritoEnLaNotacionDelArchivoQuedaComoEsta) {
+    const TAjustesDeUsuario ajustes(AjustesDeComaDecimal());
+    EXPECT_EQ(FormatoEnNotacionDelArchivo(TFormatoNumeroExcel::EnNotacionDelArchivo("0.0")), "0.0");
+    EXPECT_EQ(FormatoEnNotacionDelArchivo(TFormatoNumeroExcel::EnNotacionDelArchivo("#,##0.00")), "#,##0.00");
+}
+
+// The report as Excel 2010 formats it: its values with FormatoDecimales(3)
+// and, since its stacked-area chart has steps under a day, its dates with
+// FormatoDecimales(8); the worksheet is left active.
+void EscribirInformeConDecimales(TAplicacionEnMemoria& app) {
+    TExcelFile w = TExcelFile::Create(app, 8, "etq");
+    const std::vector<TMatOfNReal> datos = {
+        {{0}, {0}, {0}},
+        {{12.375}, {14.5}, {1234.5678}},
+        {{0.5}, {2}, {-3.25}},
+    };
+    EscribirCronicasExcel(w, TTipoValoresAComparar::Promedio, {"X", "P", "Q"}, datos,
+                          {.nombreHoja = "Prom",
+                           .titulo = "Informe",
+                           .x0 = 43116.0,
+                           .dx = 1.0 / 144,
+                           .conGrafico = true,
+                           .tiposGrafico = {TTipoGrafico::areaApilada, TTipoGrafico::areaApilada},
+                           .ejes = {TTipoEje::Primario, TTipoEje::Primario},
+                           .colores = {clDefault, clDefault},
+                           .tituloEjeValores = "MW",
+                           .decimales = 3});
+    w.irAHoja("Prom", 1, 1);
+}
+
+// Every formatCode="..." of an XML part.
+std::vector<std::string> CodigosDeFormato(const std::string& xml) {
+    std::vector<std::string> codigos;
+    const std::string clave = "formatCode=\"";
+    for (std::size_t i = xml.find(clave); i != std::string::npos; i = xml.find(clave, i + 1)) {
+        const std::size_t desde = i + clave.size();
+        codigos.push_back(xml.substr(desde, xml.find('"', desde) - desde));
+    }
+    return codigos;
+}
+
+// Under a decimal comma the report asks for "0,000", "0,00000000" and the
+// short date "d/m/yy hh"; the file holds them in its own notation, while the
+// workbook keeps what was asked.
+TEST_F(LibroXlsx, BajoComaDecimalLosFormatosSeGuardanConPuntoDecimal) {
+    TAplicacionEnMemoria excel2010("14.0");
+    {
+        const TAjustesDeUsuario ajustes(AjustesDeComaDecimal());
+        EscribirInformeConDecimales(excel2010);
+        GuardarLibroXlsx(excel2010.Libro(), (carpeta_ / "coma.xlsx").string());
+    }
+    const THojaEnMemoria& hoja = dynamic_cast<const THojaEnMemoria&>(excel2010.Libro().Worksheets("Prom"));
+    EXPECT_EQ(hoja.FormatoNumero(3, 3), "0,000");
+    EXPECT_EQ(hoja.FormatoNumero(3, 2), "0,00000000");
+
+    const fs::path x = Desempaquetar(carpeta_ / "coma.xlsx");
+    const std::vector<std::string> estilos = CodigosDeFormato(LeerArchivo(x / "xl" / "styles.xml"));
+    EXPECT_EQ(std::set<std::string>(estilos.begin(), estilos.end()),
+              (std::set<std::string>{"0.000", "0.00000000"}));
+    const std::vector<std::string> ejes = CodigosDeFormato(LeerArchivo(x / "xl" / "charts" / "chart1.xml"));
+    EXPECT_EQ(std::set<std::string>(ejes.begin(), ejes.end()), (std::set<std::string>{"0.0", "d/m/yy hh"}));
+}
+
+// What LibreOffice shows of a workbook, sheet by sheet as CSV, when it is
+// installed: the report made under a decimal comma shows the numbers of the
+// one made under C (with the old formats "0,000" it showed 12.375 as 0.012,
+// and the dates as 000.043.116).
+TEST_F(LibroXlsx, LibreOfficeMuestraBajoComaDecimalLosValoresQueBajoC) {
+    if (Ejecutar("command -v libreoffice") != 0)
+        GTEST_SKIP() << "LibreOffice no está instalado: no se comparan los valores que muestra";
+    for (const auto& [nombre, ajustesDelInforme] :
+         {std::pair{"coma", AjustesDeComaDecimal()}, std::pair{"c", AjustesDeC()}}) {
+        TAplicacionEnMemoria excel2010("14.0");
+        const TAjustesDeUsuario ajustes(ajustesDelInforme);
+        EscribirInformeConDecimales(excel2010);
+        GuardarLibroXlsx(excel2010.Libro(), (carpeta_ / (std::string(nombre) + ".xlsx")).string());
+    }
+    const fs::path csv = carpeta_ / "csv";
+    // Every sheet as shown, in UTF-8, one file per sheet ("coma-Prom.csv").
+    const std::string orden = "cd '" + carpeta_.string() + "' && libreoffice -env:UserInstallation=file://" +
+                              (carpeta_ / "perfil").string() +
+                              " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,"
+                              "true,true,false,false,-1' --outdir '" +
+                              csv.string() + "' coma.xlsx c.xlsx > libreoffice.txt 2>&1";
+    ASSERT_EQ(std::system(orden.c_str()), 0) << orden << "\n" << LeerArchivo(carpeta_ / "libreoffice.txt");
+    const std::string mostradoConComa = LeerArchivo(csv / "coma-Prom.csv");
+    const std::string mostradoConC = LeerArchivo(csv / "c-Prom.csv");
+    ASSERT_FALSE(mostradoConC.empty()) << LeerArchivo(carpeta_ / "libreoffice.txt");
+    EXPECT_EQ(mostradoConComa, mostradoConC);
+    // Three decimals of the values and eight of the dates, whichever separator LibreOffice shows.
+    for (const char* cifras : {"12?375", "14?500", "1234?568", "43116?00000000", "43116?00694444"}) {
+        std::string conPunto = cifras, conComa = cifras;
+        conPunto.replace(conPunto.find('?'), 1, ".");
+        conComa.replace(conComa.find('?'), 1, ",");
+        EXPECT_TRUE(mostradoConC.find(conPunto) != std::string::npos || mostradoConC.find(conComa) != std::string::npos)
+            << cifras << " en\n" << mostradoConC;
+    }
 }
 
 }  // namespace

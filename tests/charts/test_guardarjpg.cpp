@@ -112,6 +112,52 @@ TEST(LienzoQt, PintaFondoLogoYSeries) {
     EXPECT_EQ(imagen.pixel(g->PlotIzquierda, g->PlotArriba) & 0xFFFFFF, 0u);
 }
 
+bool EsNegro(QRgb pixel) { return (pixel & 0xFFFFFF) == 0; }
+
+// Rows [desde, hasta) of a column that are black.
+int NegrosEnColumna(const QImage& imagen, int x, int desde, int hasta) {
+    int n = 0;
+    for (int y = desde; y < hasta; ++y) n += EsNegro(imagen.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+// Columns [desde, hasta) of a row that are black.
+int NegrosEnFila(const QImage& imagen, int y, int desde, int hasta) {
+    int n = 0;
+    for (int x = desde; x < hasta; ++x) n += EsNegro(imagen.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+// A box narrower than a pixel, as the sector charts mark a bin limit, shows
+// as a black line one pixel wide; a wide box keeps its outline on its own
+// corners' pixels: the left and top sides on the first column and row, the
+// right and bottom ones on the last column and row before the far corner.
+TEST(LienzoQt, UnaCajaMasAngostaQueUnPixelSeVeYUnaAnchaNoCambia) {
+    auto g = TGrafico::Create("g", "", TSG_LineaConMarcadores, -1);
+    TSerieGrafico* x = g->AgregarSerie(TSerieGrafico::Create("v", {0, 10}, nullptr, nullptr, "##.##", true));
+    g->AgregarSerie(TSerieGrafico::Create("p", {0, 10}, x, g.get(), "", false))->ColorLinea = clNinguno;
+    g->AgregarCaja(TCajaGraficoXY::Create(3.5, 0, 3.5 + 0.000005, 10, ""));
+    g->AgregarCaja(TCajaGraficoXY::Create(5.5, 2.5, 8.5, 7.5, ""));
+    const QImage imagen = DibujarEnImagen(*g, 1050, 500);
+
+    const int limite = g->PixelX(3.5);
+    ASSERT_EQ(g->PixelX(3.5 + 0.000005), limite);
+    const int arriba = g->PixelY(10), abajo = g->PixelY(0);
+    EXPECT_EQ(NegrosEnColumna(imagen, limite, arriba, abajo), abajo - arriba);
+    EXPECT_EQ(NegrosEnColumna(imagen, limite - 1, arriba + 1, abajo - 1), 0);
+    EXPECT_EQ(NegrosEnColumna(imagen, limite + 1, arriba + 1, abajo - 1), 0);
+
+    const int p1 = g->PixelX(5.5), p2 = g->PixelX(8.5), q1 = g->PixelY(2.5), q2 = g->PixelY(7.5);
+    ASSERT_GT(p2 - p1, 10);
+    ASSERT_GT(q1 - q2, 10);
+    EXPECT_EQ(NegrosEnColumna(imagen, p1, q2, q1), q1 - q2);
+    EXPECT_EQ(NegrosEnColumna(imagen, p2 - 1, q2, q1), q1 - q2);
+    EXPECT_EQ(NegrosEnFila(imagen, q2, p1, p2), p2 - p1);
+    EXPECT_EQ(NegrosEnFila(imagen, q1 - 1, p1, p2), p2 - p1);
+    for (int col : {p1 - 1, p1 + 1, p2 - 2, p2}) EXPECT_EQ(NegrosEnColumna(imagen, col, q2 + 1, q1 - 1), 0) << col;
+    for (int fila : {q2 - 1, q2 + 1, q1 - 2, q1}) EXPECT_EQ(NegrosEnFila(imagen, fila, p1 + 1, p2 - 1), 0) << fila;
+}
+
 TEST(LienzoQt, MideElTextoEnPixelesA96Ppp) {
     QImage imagen(100, 100, QImage::Format_RGB32);
     QPainter pintor(&imagen);

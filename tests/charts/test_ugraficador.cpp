@@ -386,6 +386,49 @@ TEST(Dibujo, LaCajaCentraSuTexto) {
     FAIL() << "no se dibujó el texto de la caja";
 }
 
+// A box whose sides fall on one pixel would cover no pixel: it is drawn one
+// pixel wide (high), like the bin limits of the sector charts; a box of one
+// pixel or more keeps its own corners.
+struct CasoDeCaja {
+    const char* nombre;
+    double x1, y1, x2, y2;
+    bool unPixelDeAncho, unPixelDeAlto;
+};
+
+void PrintTo(const CasoDeCaja& caso, std::ostream* os) { *os << caso.nombre; }
+
+class CajaDibujada : public ::testing::TestWithParam<CasoDeCaja> {};
+
+TEST_P(CajaDibujada, CubreAlMenosUnPixelEnCadaSentido) {
+    const CasoDeCaja& caso = GetParam();
+    GraficoDeModelo m({0, 10});
+    m.Agregar("p", {0, 10});
+    m.grafico->AgregarCaja(TCajaGraficoXY::Create(caso.x1, caso.y1, caso.x2, caso.y2, ""));
+    const TLienzoGrabador l = m.Dibujar();
+    const TGrafico& g = *m.grafico;
+    std::vector<TOperacionGrabada> cajas;
+    for (const auto& o : l.De(TOperacionLienzo::Rectangulo))
+        if (o.brocha.Color == clNinguno) cajas.push_back(o);
+    ASSERT_EQ(cajas.size(), 1u);
+    const int p1 = g.PixelX(caso.x1), q1 = g.PixelY(caso.y1);
+    ASSERT_EQ(p1 == g.PixelX(caso.x2), caso.unPixelDeAncho) << "the case does not fall on one column";
+    ASSERT_EQ(q1 == g.PixelY(caso.y2), caso.unPixelDeAlto) << "the case does not fall on one row";
+    EXPECT_EQ(cajas[0].puntos[0], (TPunto{p1, q1}));
+    EXPECT_EQ(cajas[0].puntos[1], (TPunto{caso.unPixelDeAncho ? p1 + 1 : g.PixelX(caso.x2),
+                                          caso.unPixelDeAlto ? q1 + 1 : g.PixelY(caso.y2)}));
+}
+
+const CasoDeCaja kCasosDeCaja[] = {
+    {"Ancha", 2, 2, 4, 8, false, false},
+    {"AnchaAlReves", 4, 8, 2, 2, false, false},
+    {"LimiteDeTramo", 3, 0, 3.000005, 10, true, false},
+    {"Rasante", 2, 5, 8, 5.000001, false, true},
+    {"Punto", 6, 6, 6, 6, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dibujo, CajaDibujada, ::testing::ValuesIn(kCasosDeCaja),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
 // ---- Areas and bars ----
 
 std::unique_ptr<TGrafico> GraficoDeTipo(uint8_t tipo) { return TGrafico::Create("g", "", tipo, -1); }

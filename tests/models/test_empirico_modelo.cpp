@@ -2,6 +2,8 @@
 // plant, whose generating park is known, and small hand-made series.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include "numerics/errores.h"
 #include "numerics/uauxiliares.h"
 #include "numerics/uproblema.h"
+#include "tests/soporte/archivos_de_prueba.h"
 #include "tests/models/test_calibrador_apoyo.h"
 #include "unidad_temporal.h"
 
@@ -336,6 +339,28 @@ TEST_F(SerieConSectores, UnRangoDeAjusteSinPotenciasNoConstruyeElModelo) {
     }
 }
 
+// The last sector counts like any other: samples around 352° and 358° fill
+// sector 72 (350° to 360°) with twenty, and its neighbours 71 and 1 with ten
+// each, too few for a fit. The model is built on sector 72's fit alone.
+TEST_F(ConUnidadC, ElSectorSetentaYDosBastaParaConstruirElModelo) {
+    SerieHecha serie;
+    serie.AgregarGrupo(352, 10, 3, 15);
+    serie.AgregarGrupo(358, 10, 3, 15);
+    auto parque = CrearParqueSintetico(11);
+    testing::internal::CaptureStdout();
+    std::unique_ptr<TParque_ModeloEmpirico> modelo;
+    EXPECT_NO_THROW(modelo = TParque_ModeloEmpirico::Create(*parque, serie.Escribir(11), 1, 100, false));
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(modelo, nullptr);
+    // Sector 72 was fitted (a fit that ran has an error), no other was.
+    EXPECT_GT(modelo->cntMuestras.Elemento(72), 10);
+    EXPECT_GT(modelo->errc2.Elemento(72), 0);
+    for (int32_t k = 1; k < modelo->nSectores(); ++k) {
+        EXPECT_LE(modelo->cntMuestras.Elemento(k), 10) << k;
+        EXPECT_EQ(modelo->errc2.Elemento(k), 0) << k;
+    }
+}
+
 TEST_F(ConUnidadC, ElPeriodoDebeSerDeDiezMinutos) {
     SerieHecha serie;
     serie.AgregarGrupo(10, 20, 3, 15);
@@ -392,6 +417,65 @@ TEST_F(ConUnidadC, ConGraficosGuardaLosPlanosYUnGraficoPorSectorYPasada) {
     EXPECT_EQ(jpg, 2 + 2 * 72);
     EXPECT_TRUE(fs::exists(carpeta + "/500_1.jpg"));
     EXPECT_TRUE(fs::exists(carpeta + "/35500_2.jpg"));
+}
+
+// The columns of a chart image that a dark line runs along, as groups of
+// adjacent columns (the first column of each): columns of which more than
+// `oscurosMinimos` pixels are dark. A pixel is dark when each of its channels
+// is below 100: JPEG noise around black counts, the grey dotted grid and the
+// coloured samples and curves do not. The pixels are counted, not required in
+// one run: the right axis' red tick marks cross the frame's right side.
+std::vector<int> LineasVerticalesOscuras(const QImage& imagen, int oscurosMinimos) {
+    std::vector<int> lineas;
+    int anterior = -2;
+    for (int x = 0; x < imagen.width(); ++x) {
+        int oscuros = 0;
+        for (int y = 0; y < imagen.height(); ++y) {
+            const QRgb p = imagen.pixel(x, y);
+            oscuros += qRed(p) < 100 && qGreen(p) < 100 && qBlue(p) < 100 ? 1 : 0;
+        }
+        if (oscuros <= oscurosMinimos) continue;
+        if (x != anterior + 1) lineas.push_back(x);
+        anterior = x;
+    }
+    return lineas;
+}
+
+// Every sector chart of a build marks the limits of the speed bins with a
+// line across its plot; each is a box 0.000005 m/s wide, which falls on one
+// pixel and must still show. The demo plant's build, its second pass's
+// charts (the model keeps that pass's bins) scanned column by column: the
+// plot frame's two sides and, between them, one line at each bin edge above
+// 0 m/s, where the speed axis (0 to 30 m/s) puts it.
+TEST_F(ConUnidadC, LosGraficosDeSectorDeLaDemoMarcanLosLimitesDeLosTramos) {
+    auto parque = TParque_ModeloTeorico::Create_LeerDeArchivo(CarpetaDemo + "/c9001_parque_mt.pmt");
+    testing::internal::CaptureStdout();
+    auto modelo = TParque_ModeloEmpirico::Create(*parque, CarpetaDemo + "/c9001_series10min.sas", 1, 100, true);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(modelo->nTramos(), 10);
+    const double velocidadMaxima = VientoDePotencia(modelo->bordesTramos.Elemento(11), DensidadBase);
+    ASSERT_GT(velocidadMaxima, 10);
+    ASSERT_LT(velocidadMaxima, 29);
+
+    for (const char* nombre : {"0_2.jpg", "9000_2.jpg", "27000_2.jpg", "35500_2.jpg"}) {
+        SCOPED_TRACE(nombre);
+        const QImage imagen(QString::fromStdString(CarpetaCentral(9001) + "/" + nombre));
+        ASSERT_EQ(imagen.size(), QSize(2100, 1000));
+        const std::vector<int> lineas = LineasVerticalesOscuras(imagen, imagen.height() / 2);
+        ASSERT_GE(lineas.size(), 2u);
+        // The frame's sides: a rectangle from plot left to plot right draws
+        // its right side on the column before plot right.
+        const int izquierda = lineas.front(), derecha = lineas.back() + 1;
+        const double pixelesPorMetro = (derecha - izquierda) / 30.0;
+        std::vector<int> esperadas;
+        for (int32_t i = 2; i <= modelo->bordesTramos.n; ++i) {
+            const double v = VientoDePotencia(modelo->bordesTramos.Elemento(i), DensidadBase);
+            esperadas.push_back(izquierda + static_cast<int>(v * pixelesPorMetro + 0.5));
+        }
+        const std::vector<int> interiores(lineas.begin() + 1, lineas.end() - 1);
+        ASSERT_EQ(interiores.size(), esperadas.size());
+        for (std::size_t i = 0; i < esperadas.size(); ++i) EXPECT_NEAR(interiores[i], esperadas[i], 1) << i;
+    }
 }
 
 }  // namespace
