@@ -466,11 +466,11 @@ TEST_F(ConUnidadC, LosGraficosDeSectorDeLaDemoMarcanLosLimitesDeLosTramos) {
         // The frame's sides: a rectangle from plot left to plot right draws
         // its right side on the column before plot right.
         const int izquierda = lineas.front(), derecha = lineas.back() + 1;
-        const double pixelesPorMetro = (derecha - izquierda) / 30.0;
+        const double pixelesPorMetroPorSegundo = (derecha - izquierda) / 30.0;
         std::vector<int> esperadas;
         for (int32_t i = 2; i <= modelo->bordesTramos.n; ++i) {
             const double v = VientoDePotencia(modelo->bordesTramos.Elemento(i), DensidadBase);
-            esperadas.push_back(izquierda + static_cast<int>(v * pixelesPorMetro + 0.5));
+            esperadas.push_back(izquierda + static_cast<int>(v * pixelesPorMetroPorSegundo + 0.5));
         }
         const std::vector<int> interiores(lineas.begin() + 1, lineas.end() - 1);
         ASSERT_EQ(interiores.size(), esperadas.size());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,15 +47,21 @@ protected:
 
     // Every row of the two tables a park's write-back touches, as text.
     std::string FilasDelModelo() {
+        return FilasComoTexto({"SELECT * FROM modelo_teorico ORDER BY nid",
+                               "SELECT * FROM modelo_teorico_etha_molinos ORDER BY nid_modelo, nid_molino, etha"});
+    }
+
+    // The rows every query returns, as text, a line per row and "--" after
+    // each query's rows.
+    std::string FilasComoTexto(std::initializer_list<const char*> consultas) {
         std::string texto;
-        for (const char* consulta :
-             {"SELECT * FROM modelo_teorico ORDER BY nid",
-              "SELECT * FROM modelo_teorico_etha_molinos ORDER BY nid_modelo, nid_molino, etha"}) {
+        for (const char* consulta : consultas) {
             const auto filas = con_.sqlexec(consulta);
             for (int i = 0; i < filas->ntuples(); ++i) {
                 for (int j = 0; j < filas->nfields(); ++j) texto += filas->getvalue(i, j) + "|";
                 texto += "\n";
             }
+            texto += "--\n";
         }
         return texto;
     }

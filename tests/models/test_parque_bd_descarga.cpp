@@ -329,23 +329,6 @@ TEST_F(DescargaParque, TablasDeFormasDistintasSeRechazan) {
 
 // ---- The plant's metering factor ----
 
-// Every row the download could write, and the model sequence, as text.
-std::string FilasEscribibles(TPgSqlCon& con) {
-    std::string texto;
-    for (const char* consulta :
-         {"SELECT * FROM modelo_teorico ORDER BY nid", "SELECT * FROM molinos ORDER BY nid",
-          "SELECT * FROM modelo_teorico_etha_molinos ORDER BY nid_modelo, nid_molino",
-          "SELECT last_value, is_called FROM modelo_teorico_nid_seq"}) {
-        const auto filas = con.sqlexec(consulta);
-        for (int i = 0; i < filas->ntuples(); ++i) {
-            for (int j = 0; j < filas->nfields(); ++j) texto += filas->getvalue(i, j) + "|";
-            texto += "\n";
-        }
-        texto += "--\n";
-    }
-    return texto;
-}
-
 struct TCentralSinFactor {
     const char* caso;
     std::vector<std::string> preparacion;
@@ -360,9 +343,16 @@ const char* const kSinFactor = "La fila de la central 31 (Parque Sur) en la tabl
 // number, no repair, no factor row.
 class DescargaRechazada : public DescargaParque, public ::testing::WithParamInterface<TCentralSinFactor> {
 protected:
+    // Every row the download could write, and the model sequence, as text.
+    std::string FilasEscribibles() {
+        return FilasComoTexto({"SELECT * FROM modelo_teorico ORDER BY nid", "SELECT * FROM molinos ORDER BY nid",
+                               "SELECT * FROM modelo_teorico_etha_molinos ORDER BY nid_modelo, nid_molino, etha",
+                               "SELECT last_value, is_called FROM modelo_teorico_nid_seq"});
+    }
+
     void ComprobarQueSeRechazaSinEscribirNada() {
         for (const std::string& sentencia : GetParam().preparacion) Ejecutar(sentencia);
-        const std::string antes = FilasEscribibles(con_);
+        const std::string antes = FilasEscribibles();
         auto central = FilaCentral();
         con_.OlvidarSentencias();
 
@@ -371,7 +361,7 @@ protected:
         EXPECT_TRUE(SentenciasQueEmpiezanCon("INSERT").empty());
         EXPECT_TRUE(SentenciasQueEmpiezanCon("UPDATE").empty());
         EXPECT_TRUE(SentenciasQueEmpiezanCon("SELECT nextval").empty());
-        EXPECT_EQ(FilasEscribibles(con_), antes);
+        EXPECT_EQ(FilasEscribibles(), antes);
     }
 };
 
