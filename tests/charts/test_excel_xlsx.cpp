@@ -458,13 +458,14 @@ TEST_F(LibroXlsx, BajoEsESCadaValorSeLeeDeVueltaComoSeEscribio) {
 // Sheets of letters and digits that libxlsxwriter leaves unquoted, each with
 // a chart of its own: the references quote a name that starts with a digit
 // or reads as a cell of up to three letters ("XFD1" is the last column), and
-// leave the others as they are.
+// leave the others as they are (three letters alone are a column, no cell).
 TEST_F(LibroXlsx, LasReferenciasCitanLasHojasQueSeLeenComoNumeroOCelda) {
     struct Caso {
         const char* hoja;
         const char* referencia;  // how the charts' formulas name the sheet
     };
-    const Caso casos[] = {{"1abc", "'1abc'!"}, {"XFD1", "'XFD1'!"}, {"ABC12", "'ABC12'!"}, {"ABCD1", "ABCD1!"}};
+    const Caso casos[] = {{"1abc", "'1abc'!"}, {"XFD1", "'XFD1'!"}, {"ABC12", "'ABC12'!"}, {"ABCD1", "ABCD1!"},
+                          {"abc", "abc!"}};
     TExcelFile w = TExcelFile::Create(app_, 8, "etq");
     TLibroEnMemoria& libro = app_.Libro();
     for (const Caso& caso : casos) {
@@ -600,6 +601,9 @@ const CasoDeFormato kCasosDeFormato[] = {
     {"FechaConPuntos", AjustesConSeparadores(',', '.', '.'), "dd/mm/yyyy hh", "dd\\.mm\\.yyyy hh"},
     {"FechaConGuiones", AjustesConSeparadores(',', '.', '-'), "dd/mm/yyyy", "dd-mm-yyyy"},
     {"HoraConPunto", AjustesConSeparadores(',', ' ', '/', '.'), "hh:nn", "hh\\.mm"},
+    {"MinutosEnMayusculas", AjustesConSeparadores(',', ' ', '/', '.'), "hh:NN", "hh\\.mm"},
+    {"TextoCitadoAntesDelNumero", AjustesDeComaDecimal(), "\"x\"0,0", "\"x\"0.0"},
+    {"FechaEnMayusculas", AjustesConSeparadores(',', '.', '.'), "DD/MM/YYYY", "DD\\.MM\\.YYYY"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formatos, FormatoEnElArchivo, ::testing::ValuesIn(kCasosDeFormato),
@@ -646,26 +650,50 @@ std::vector<std::string> CodigosDeFormato(const std::string& xml) {
     return codigos;
 }
 
-// Under a decimal comma the report asks for "0,000", "0,00000000" and the
-// short date "d/m/yy hh"; the file holds them in its own notation, while the
-// workbook keeps what was asked.
-TEST_F(LibroXlsx, BajoComaDecimalLosFormatosSeGuardanConPuntoDecimal) {
-    TAplicacionEnMemoria excel2010("14.0");
-    {
-        const TAjustesDeUsuario ajustes(AjustesDeComaDecimal());
-        EscribirInformeConDecimales(excel2010);
-        GuardarLibroXlsx(excel2010.Libro(), (carpeta_ / "coma.xlsx").string());
-    }
-    const THojaEnMemoria& hoja = dynamic_cast<const THojaEnMemoria&>(excel2010.Libro().Worksheets("Prom"));
-    EXPECT_EQ(hoja.FormatoNumero(3, 3), "0,000");
-    EXPECT_EQ(hoja.FormatoNumero(3, 2), "0,00000000");
+// The settings of a German desktop (de_DE): decimal comma, '.' between
+// thousands and between the parts of a date, day first, two-digit year.
+FormatSettings AjustesDeAleman() {
+    FormatSettings ajustes = AjustesConSeparadores(',', '.', '.');
+    ajustes.ShortDateFormat = "dd/mm/yy";
+    ajustes.LongTimeFormat = "hh:nn:ss";
+    ajustes.LongDateFormat = "dd/mm/yy hh:nn:ss";
+    return ajustes;
+}
 
-    const fs::path x = Desempaquetar(carpeta_ / "coma.xlsx");
-    const std::vector<std::string> estilos = CodigosDeFormato(LeerArchivo(x / "xl" / "styles.xml"));
-    EXPECT_EQ(std::set<std::string>(estilos.begin(), estilos.end()),
-              (std::set<std::string>{"0.000", "0.00000000"}));
-    const std::vector<std::string> ejes = CodigosDeFormato(LeerArchivo(x / "xl" / "charts" / "chart1.xml"));
-    EXPECT_EQ(std::set<std::string>(ejes.begin(), ejes.end()), (std::set<std::string>{"0.0", "d/m/yy hh"}));
+// Under a decimal comma the report asks for "0,000", "0,00000000" and the
+// short date with the hour ("d/m/yy hh" in es_ES, "dd/mm/yy hh" in de_DE);
+// the file holds them in its own notation, where a date separator other
+// than '/' is a literal, while the workbook keeps what was asked.
+TEST_F(LibroXlsx, BajoComaDecimalLosFormatosSeGuardanConPuntoDecimal) {
+    const struct {
+        const char* nombre;
+        FormatSettings ajustes;
+        const char* ejeDeFechas;  // the date axis' format in the file
+    } casos[] = {
+        {"es_ES", AjustesDeComaDecimal(), "d/m/yy hh"},
+        {"de_DE", AjustesDeAleman(), "dd\\.mm\\.yy hh"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        TAplicacionEnMemoria excel2010("14.0");
+        const fs::path xlsx = carpeta_ / (std::string(caso.nombre) + ".xlsx");
+        {
+            const TAjustesDeUsuario ajustes(caso.ajustes);
+            EscribirInformeConDecimales(excel2010);
+            GuardarLibroXlsx(excel2010.Libro(), xlsx.string());
+        }
+        const THojaEnMemoria& hoja = dynamic_cast<const THojaEnMemoria&>(excel2010.Libro().Worksheets("Prom"));
+        EXPECT_EQ(hoja.FormatoNumero(3, 3), "0,000");
+        EXPECT_EQ(hoja.FormatoNumero(3, 2), "0,00000000");
+
+        fs::remove_all(carpeta_ / "x");
+        const fs::path x = Desempaquetar(xlsx);
+        const std::vector<std::string> estilos = CodigosDeFormato(LeerArchivo(x / "xl" / "styles.xml"));
+        EXPECT_EQ(std::set<std::string>(estilos.begin(), estilos.end()),
+                  (std::set<std::string>{"0.000", "0.00000000"}));
+        const std::vector<std::string> ejes = CodigosDeFormato(LeerArchivo(x / "xl" / "charts" / "chart1.xml"));
+        EXPECT_EQ(std::set<std::string>(ejes.begin(), ejes.end()), (std::set<std::string>{"0.0", caso.ejeDeFechas}));
+    }
 }
 
 // What LibreOffice shows of a workbook, sheet by sheet as CSV, when it is

@@ -9,12 +9,16 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "charts/lienzograbador.h"
 #include "numerics/fechas.h"
 #include "numerics/formatsettings.h"
+
+// A point as its coordinates in the messages of failed checks.
+void PrintTo(const TPunto& punto, std::ostream* os) { *os << '(' << punto.x << ", " << punto.y << ')'; }
 
 namespace {
 
@@ -388,11 +392,13 @@ TEST(Dibujo, LaCajaCentraSuTexto) {
 
 // A box whose sides fall on one pixel would cover no pixel: it is drawn one
 // pixel wide (high), like the bin limits of the sector charts; a box of one
-// pixel or more keeps its own corners.
+// pixel or more keeps its own corners, whichever way it is drawn. The far
+// corner is checked in pixels of the 2100 x 1000 chart with axes 0 to 10.
 struct CasoDeCaja {
     const char* nombre;
     double x1, y1, x2, y2;
     bool unPixelDeAncho, unPixelDeAlto;
+    TPunto esquina;  // the far corner that the rectangle reaches
 };
 
 void PrintTo(const CasoDeCaja& caso, std::ostream* os) { *os << caso.nombre; }
@@ -414,16 +420,18 @@ TEST_P(CajaDibujada, CubreAlMenosUnPixelEnCadaSentido) {
     ASSERT_EQ(p1 == g.PixelX(caso.x2), caso.unPixelDeAncho) << "the case does not fall on one column";
     ASSERT_EQ(q1 == g.PixelY(caso.y2), caso.unPixelDeAlto) << "the case does not fall on one row";
     EXPECT_EQ(cajas[0].puntos[0], (TPunto{p1, q1}));
-    EXPECT_EQ(cajas[0].puntos[1], (TPunto{caso.unPixelDeAncho ? p1 + 1 : g.PixelX(caso.x2),
-                                          caso.unPixelDeAlto ? q1 + 1 : g.PixelY(caso.y2)}));
+    EXPECT_EQ(cajas[0].puntos[1], caso.esquina);
 }
 
 const CasoDeCaja kCasosDeCaja[] = {
-    {"Ancha", 2, 2, 4, 8, false, false},
-    {"AnchaAlReves", 4, 8, 2, 2, false, false},
-    {"LimiteDeTramo", 3, 0, 3.000005, 10, true, false},
-    {"Rasante", 2, 5, 8, 5.000001, false, true},
-    {"Punto", 6, 6, 6, 6, true, true},
+    {"Ancha", 2, 2, 4, 8, false, false, {853, 198}},
+    {"AnchaAlReves", 4, 8, 2, 2, false, false, {456, 754}},
+    {"LimiteDeTramo", 3, 0, 3.000005, 10, true, false, {656, 12}},
+    {"Rasante", 2, 5, 8, 5.000001, false, true, {1646, 477}},
+    {"Punto", 6, 6, 6, 6, true, true, {1250, 384}},
+    // One pixel apart toward -y (-x): the box keeps its one pixel, on its own side.
+    {"UnPixelHaciaArriba", 2, 5, 8, 5.01, false, false, {1646, 475}},
+    {"UnPixelHaciaLaIzquierda", 3.005, 0, 3, 10, false, false, {655, 12}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dibujo, CajaDibujada, ::testing::ValuesIn(kCasosDeCaja),
