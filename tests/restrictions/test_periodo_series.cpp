@@ -42,14 +42,6 @@ const std::string ModeloDemo = CarpetaDemo + "/c9001.pmc";
 const std::string SeriesDemo = CarpetaDemo + "/c9001_series10min.sas";
 constexpr int32_t U = 3;  // the window's "Muestras Buffer"
 
-// The text of a file with its line `numero` (from 1) replaced.
-std::string ConLinea(const std::string& texto, int numero, const std::string& linea) {
-    std::size_t inicio = 0;
-    for (int k = 1; k < numero; ++k) inicio = texto.find('\n', inicio) + 1;
-    const std::size_t fin = texto.find('\n', inicio);
-    return texto.substr(0, inicio) + linea + texto.substr(fin);
-}
-
 // The SHA-256 of a file's bytes, in hexadecimal.
 std::string Sha256(const std::string& bytes) {
     return QCryptographicHash::hash(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())),
