@@ -112,7 +112,9 @@ private:
 
         std::string_view periodo = SiguienteLinea();
         s_.periodoHoras_ = SiguienteReal(periodo);
-        if (!(s_.periodoHoras_ > 0)) throw EConvertError("El período de muestreo debe ser positivo");
+        if (!(s_.periodoHoras_ > 0))
+            throw EConvertError("El período de muestreo debe ser positivo y es " +
+                                FormatoGeneral(s_.periodoHoras_, 15, '.'));
 
         std::string_view puntos = SiguienteLinea();
         s_.NPuntos = SiguienteEntero(puntos);
@@ -304,3 +306,18 @@ void TSeriesDeDatos::ExigirMuestras() const {
 }
 
 TDateTime TSeriesDeDatos::FechaMuestra(int32_t k) const { return FechaDeMuestra(dtPrimeraMuestra, PeriodoDias, k); }
+
+double PeriodoDeDiezMinutos(const TSeriesDeDatos& series) {
+    const double periodo = series.PeriodoDias;
+    const double segundosDeDiferencia = std::fabs(periodo * 1440 - 10) * 60;
+    if (!(segundosDeDiferencia <= 1)) {
+        // The required period as the original printed it: a sixth of an
+        // hour held in single precision.
+        const float unSextoDeHora = 1.0f / 6.0f;
+        throw EErrorQuendal("Error en el archivo de series de datos. El periodo entre muestras es: " +
+                            FormatoGeneral(series.PeriodoHoras(), 15) + ", y debe ser " +
+                            FormatoGeneral(static_cast<double>(unSextoDeHora), 15) + ".\nArchivo de series: " +
+                            series.Archivo());
+    }
+    return DiezMinutosEnDias;
+}

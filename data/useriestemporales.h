@@ -92,6 +92,8 @@ public:
     int32_t NPuntos = 0;
     int32_t NCronicas = 1;
     TDateTime dtPrimeraMuestra = 0;
+    // The period as read, in days. A path that dates or sums samples takes
+    // PeriodoDeDiezMinutos instead.
     double PeriodoDias = 0;
 
     int32_t VersionFormato() const { return versionFormato_; }
@@ -142,3 +144,19 @@ private:
     std::vector<TVectR*> seriesSalida_;
     std::vector<TVectR*> seriesEntrada_;
 };
+
+// Series are ten-minute series: the models and the restriction runs take a
+// sample as ten minutes (its energy in MWh is its power in MW over 6).
+inline constexpr double DiezMinutosEnDias = 1.0 / 144;
+
+// The one rule of the period of every path that dates or sums the samples
+// of a series: a period line within one second of ten minutes (written 1/6,
+// 0.166666666666667 or 0.166666 alike) is taken as exactly ten minutes, so
+// that sample k lies at dtPrimeraMuestra + (k - 1)·DiezMinutosEnDias
+// (FechaDeMuestra) wherever it is dated; any other period is refused, before
+// the caller writes anything, with EErrorQuendal "Error en el archivo de
+// series de datos. El periodo entre muestras es: <period in hours>, y debe
+// ser 0.16666667163372." and a second line "Archivo de series: <file>". The
+// reader itself takes any positive period: a multi-series file may hold
+// another.
+double PeriodoDeDiezMinutos(const TSeriesDeDatos& series);

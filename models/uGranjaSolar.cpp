@@ -151,6 +151,7 @@ std::unique_ptr<TGeneradorSolar> TGeneradorSolar::Create(const std::string& arch
     const TDatosCentralSolar central = LeerFilaCentral(fila, nid);
     std::unique_ptr<TSeriesDeDatos> leidas = TSeriesDeDatos::Create(archivoSeries);
     ExigirSeriesSolares(*leidas);
+    const double periodo = PeriodoDeDiezMinutos(*leidas);
     TMuestrasSolares muestras;
     muestras.PE = leidas->Serie(0).Clonar();
     muestras.fDisp = leidas->Serie(1).Clonar();
@@ -158,7 +159,7 @@ std::unique_ptr<TGeneradorSolar> TGeneradorSolar::Create(const std::string& arch
     muestras.Rad = leidas->Serie(3).Clonar();
     muestras.CGM = leidas->Serie(4).Clonar();
     muestras.dtPrimeraMuestra = leidas->dtPrimeraMuestra;
-    muestras.PeriodoDias = leidas->PeriodoDias;
+    muestras.PeriodoDias = periodo;
     auto modelo = Create_DesdeMuestras(central, std::move(muestras));
     modelo->series = std::move(leidas);
     return modelo;

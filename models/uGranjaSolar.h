@@ -67,7 +67,8 @@ public:
     // Builds the model from the plant's ten-minute series file and the current
     // row of its `centrales` query. The connection is not used. A series file
     // that cannot be read raises its reader's error; one of any other count
-    // than five series is refused (ExigirSeriesSolares) before anything is
+    // than five series (ExigirSeriesSolares), or whose period is not ten
+    // minutes (PeriodoDeDiezMinutos), is refused before anything is
     // filtered, fitted or drawn.
     static std::unique_ptr<TGeneradorSolar> Create(const std::string& archivoSeries, int32_t nid,
                                                    TPgSqlCon* conexion, TPgSqlRes& fila);
@@ -126,7 +127,7 @@ public:
     int32_t nMuestrasValidas = 0;
     int32_t nMuestras = 0;
     TDateTime dtPrimeraMuestra = 0;
-    double PeriodoDias = 0;
+    double PeriodoDias = 0;  // exactly ten minutes for a model read from a series file
     // The series file read at construction (none for a model built from
     // samples in memory). The five series below are copies of its vectors,
     // so the filters' rescaling of fDisp leaves the file object as read.

@@ -126,15 +126,8 @@ void TParque_ModeloEmpirico::LeerSeries(const std::string& archivoSeries) {
     Vel = &series->Serie(0);
     nMuestras = Vel->n;
     dtInicio = series->dtPrimeraMuestra;
-    periodo = series->PeriodoDias;
+    periodo = PeriodoDeDiezMinutos(*series);
     ultimoAjuste = TParametrosCurvaS{};
-    if (std::fabs(periodo * 1440 - 10) * 60 > 1 || !std::isfinite(periodo)) {
-        const float unSextoDeHora = 1.0f / 6.0f;
-        throw EErrorQuendal("Error en el archivo de series de datos. El periodo entre muestras es: " +
-                            FormatoGeneral(series->PeriodoHoras(), 15) + ", y debe ser " +
-                            FormatoGeneral(static_cast<double>(unSextoDeHora), 15) + ".");
-    }
-    periodo = 1.0 / 144.0;
     coefSuavizado = 0;
     Ang = &series->Serie(1);
     PE = &series->Serie(2);

@@ -88,7 +88,7 @@ const TVectR& ColumnaDeConsignas(TSeriesDeDatos& series, int32_t columna) {
 TDAofRecsFechas BuscarVentanasDeRestriccion(TSeriesDeDatos& series, double umbral, TDateTime& fechaIni,
                                             TDateTime& fechaFin, int32_t columna) {
     return BuscarVentanasDeRestriccion(ColumnaDeConsignas(series, columna), series.dtPrimeraMuestra,
-                                       series.PeriodoDias, umbral, fechaIni, fechaFin);
+                                       PeriodoDeDiezMinutos(series), umbral, fechaIni, fechaFin);
 }
 
 TDAofRecsFechas BuscarVentanasDeRestriccion(const std::string& archivoSeries, double umbral,

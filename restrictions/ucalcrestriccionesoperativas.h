@@ -45,9 +45,10 @@ TDAofRecsFechas BuscarVentanasDeRestriccion(const TVectR& consignas, TDateTime t
 
 // The same over column `columna` (counted from 1: 7 for a wind farm's
 // set-point, 5 for a solar plant's) of a series already read, so that a run
-// reads its file once. A series holding fewer series than that column is
-// refused with EErrorQuendal rather than read as a zero set-point, which would
-// be one long restriction.
+// reads its file once, its samples ten minutes apart (PeriodoDeDiezMinutos,
+// which refuses any other period). A series holding fewer series than that
+// column is refused with EErrorQuendal rather than read as a zero set-point,
+// which would be one long restriction.
 TDAofRecsFechas BuscarVentanasDeRestriccion(TSeriesDeDatos& series, double umbral, TDateTime& fechaIni,
                                             TDateTime& fechaFin, int32_t columna);
 // The same, reading the series file first. A file that cannot be read fails
@@ -100,7 +101,8 @@ struct TSeriesEolicasFiltradas {
 // A file that cannot be read fails with the reader's error ("Error leyendo
 // línea: "); a file of fewer than the nine series is refused with
 // EErrorQuendal rather than read as zero series (a zero set-point would be
-// one long restriction).
+// one long restriction), and so is a file whose period is not ten minutes
+// (PeriodoDeDiezMinutos). The simulations date its samples ten minutes apart.
 TSeriesEolicasFiltradas LeerYFiltrarSeriesEolicas(const TParque_ModeloTeorico& parque,
                                                   const std::string& archivoSeries);
 
@@ -143,7 +145,8 @@ void SimularVentanaEolica(bool sinMatrizFactores, TParque_ModeloCombinado& model
 // fechaFinRestriccion] whose set-point held the farm back. Same table,
 // records, console lines and error statistics as SimularVentanaEolica.
 //
-// A ring length below 1, or a period that holds no sample of the series, is
+// A ring length below 1, a series whose period is not ten minutes
+// (PeriodoDeDiezMinutos), or a period that holds no sample of the series, is
 // refused with EErrorQuendal before anything is written.
 void SimularSerieConModeloCombinado(bool sinMatrizFactores, TParque_ModeloCombinado& modelo,
                                     const std::string& archivoSeries, const std::string& carpeta, bool velLibre,
@@ -307,7 +310,8 @@ std::optional<TVectR> DescargarMedidasHorarias(int32_t nidKOLM, TDateTime fechaI
 // is older than version 4 takes its metering factor, as the model readers
 // take it; without one such a file is refused, saying so.
 // Refused with EErrorQuendal before any table is written: a ring length below
-// 1, a start after the end, or a period that holds no sample of the series.
+// 1, a start after the end, a series whose period is not ten minutes
+// (PeriodoDeDiezMinutos), or a period that holds no sample of the series.
 void ProcesarRestriccionesEolico(const std::string& archivoModelo, const std::string& archivoSeries,
                                  const std::string& carpeta, bool sinFactores, bool velLibre, int32_t u,
                                  TDateTime fechaIni, TDateTime fechaFin,
@@ -320,11 +324,12 @@ struct TSerieSolarFiltrada {
     TVectR PE, fDisp, Temp, Rad, CGM;  // fDisp per unit
     TDAOfBoolean Filt_Huecos, Filt_Coherencia, Filt_CGM;
     TDateTime t1 = 0;   // date-time of sample 1
-    double dt = 0;      // sampling period [days]
+    double dt = 0;      // sampling period [days]: ten minutes (PeriodoDeDiezMinutos)
     int32_t n = 0;      // samples
 
     // Reads the file (its reader's error when it cannot) and runs the
-    // model's filters; a file of fewer than five series is refused.
+    // model's filters; a file of other than five series, or whose period is
+    // not ten minutes, is refused.
     static TSerieSolarFiltrada Leer(const TGeneradorSolar& modelo, const std::string& archivoSeries);
 };
 

@@ -26,7 +26,7 @@ class TEscritorTexto;
 
 namespace restricciones_interno {
 
-constexpr double DiezMinutos = 1.0 / 144;
+constexpr double DiezMinutos = DiezMinutosEnDias;
 constexpr double UnaHora = 1.0 / 24;
 
 constexpr double SinValor = ValorFaltanteEnergia;

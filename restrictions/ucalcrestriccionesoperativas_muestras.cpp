@@ -36,6 +36,7 @@ TSeriesEolicasFiltradas LeerYFiltrarSeriesEolicas(const TParque_ModeloTeorico& p
     s.datos = TSeriesDeDatos::Create(archivoSeries);
     TSeriesDeDatos& d = *s.datos;
     TParque_ModeloEmpirico::ExigirSeriesEolicas(d);
+    PeriodoDeDiezMinutos(d);  // refused here, before the filters report
     TDAOfBoolean distancia, disponibilidad;
     FiltrarMuestras(parque, d.Serie(ColPotencia), d.Serie(ColVelocidad), d.Serie(ColHumedad), d.Serie(ColDireccion),
                     d.Serie(ColTemperatura), d.Serie(ColPresion), d.Serie(ColConsigna),
@@ -59,7 +60,7 @@ TMuestrasEolicas::TMuestrasEolicas(const TSeriesEolicasFiltradas& series, const 
         series.Filt_CGM.size() != banderas)
         throw EErrorQuendal("Las marcas de los filtros no corresponden a la serie \"" + datos.Archivo() + "\"");
     t1 = datos.dtPrimeraMuestra;
-    dt = datos.PeriodoDias;
+    dt = PeriodoDeDiezMinutos(datos);
     Pa = modelo.Parque->potencia_autorizada_mw;
 }
 

@@ -73,13 +73,13 @@ TSerieSolarFiltrada TSerieSolarFiltrada::Leer(const TGeneradorSolar& modelo, con
     const std::unique_ptr<TSeriesDeDatos> series = TSeriesDeDatos::Create(archivoSeries);
     TGeneradorSolar::ExigirSeriesSolares(*series);
     TSerieSolarFiltrada s;
+    s.dt = PeriodoDeDiezMinutos(*series);
     s.PE = series->Serie(0).Clonar();
     s.fDisp = series->Serie(1).Clonar();
     s.Temp = series->Serie(2).Clonar();
     s.Rad = series->Serie(3).Clonar();
     s.CGM = series->Serie(4).Clonar();
     s.t1 = series->dtPrimeraMuestra;
-    s.dt = series->PeriodoDias;
     s.n = s.PE.n;
     TVectR PE_corregida = s.PE.Clonar();
     TDAOfBoolean disponibilidad, distancia, total;

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
+#include "ajustes_de_usuario.h"
 #include "data/useriestemporales.h"
 #include "numerics/formatsettings.h"
 #include "numerics/uauxiliares.h"
@@ -291,6 +293,63 @@ TEST_F(ArchivoDeSeries, FechasDeLasMuestrasYDelCiclo) {
     EXPECT_EQ(c->Fase(), 0);
     // A daily cycle counts from the first day.
     EXPECT_EQ(s->PrimerDia(), EncodeDate(2017, 1, 1));
+}
+
+// Series are ten-minute series: a period line within one second of ten
+// minutes is exactly 1/144 day, so sample 145 falls on the next midnight
+// whatever the line's digits; 0.1664 h is 0.96 s short of ten minutes and
+// 0.1669 h 0.84 s over. The reader keeps the line as written.
+TEST_F(ArchivoDeSeries, UnPeriodoAUnSegundoDeDiezMinutosEsDeDiezMinutosExactos) {
+    for (const char* linea : {"1/6", "0.166666666666667", "0.1666667", "0.16667", "0.166666", "0.1664", "0.1669"}) {
+        auto s = TSeriesDeDatos::Create(Escribir(ConLinea(3, linea)));
+        const double periodo = PeriodoDeDiezMinutos(*s);
+        EXPECT_EQ(periodo, 1.0 / 144) << linea;
+        EXPECT_EQ(FechaDeMuestra(s->dtPrimeraMuestra, periodo, 145), EncodeDate(2017, 1, 2)) << linea;
+    }
+    auto s = TSeriesDeDatos::Create(Escribir(ConLinea(3, "0.166666")));
+    EXPECT_EQ(s->PeriodoHoras(), 0.166666);
+}
+
+// Another period (1.02 s short, 1.2 s over, an hourly file) is refused with
+// the empirical model builder's text, the period shown in the user's
+// settings (a message, not a file), and the file's name on a line of its own.
+TEST_F(ArchivoDeSeries, OtroPeriodoSeRechazaNombrandoElPeriodoYElArchivo) {
+    const struct {
+        const char* linea;
+        FormatSettings ajustes;
+        const char* mensaje;
+    } casos[] = {{"0.1663", AjustesDeC(), "El periodo entre muestras es: 0.1663, y debe ser 0.16666667163372."},
+                 {"0.167", AjustesDeC(), "El periodo entre muestras es: 0.167, y debe ser 0.16666667163372."},
+                 {"1", AjustesDeC(), "El periodo entre muestras es: 1, y debe ser 0.16666667163372."},
+                 {"0.25", AjustesDeComaDecimal(), "El periodo entre muestras es: 0,25, y debe ser 0,16666667163372."}};
+    for (const auto& c : casos) {
+        const TAjustesDeUsuario ajustes(c.ajustes);
+        const std::string ruta = Escribir(ConLinea(3, c.linea));
+        auto s = TSeriesDeDatos::Create(ruta);
+        try {
+            PeriodoDeDiezMinutos(*s);
+            ADD_FAILURE() << "se aceptó " << c.linea;
+        } catch (const EErrorQuendal& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("Error en el archivo de series de datos. ") + c.mensaje + "\nArchivo de series: " + ruta);
+        }
+    }
+}
+
+// No period at all is the reader's own refusal, whose cause names it.
+TEST_F(ArchivoDeSeries, UnPeriodoQueNoEsPositivoSeRechazaAlLeerNombrandolo) {
+    for (const auto& [linea, causa] : {std::pair{"0", "El período de muestreo debe ser positivo y es 0"},
+                                       std::pair{"-1/6", "El período de muestreo debe ser positivo y es -0.166666666666667"}}) {
+        const std::string ruta = Escribir(ConLinea(3, linea));
+        try {
+            TSeriesDeDatos::Create(ruta);
+            ADD_FAILURE() << "se aceptó " << linea;
+        } catch (const ELecturaSeries& e) {
+            EXPECT_STREQ(e.what(), "Error leyendo línea: 3");
+            EXPECT_EQ(e.Causa(), causa);
+            EXPECT_EQ(e.Archivo(), ruta);
+        }
+    }
 }
 
 }  // namespace

@@ -370,13 +370,14 @@ TEST_F(ConUnidadC, ElPeriodoDebeSerDeDiezMinutos) {
     auto modelo = TParque_ModeloEmpirico::Create(*parque, serie.Escribir(8, 0.1666), 1, 100, false);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(modelo->periodo, 1.0 / 144.0);
+    const std::string cuartoDeHora = serie.Escribir(8, 0.25);
     try {
-        TParque_ModeloEmpirico::Create(*parque, serie.Escribir(8, 0.25), 1, 100, false);
+        TParque_ModeloEmpirico::Create(*parque, cuartoDeHora, 1, 100, false);
         ADD_FAILURE() << "a fifteen-minute series was accepted";
     } catch (const EErrorQuendal& error) {
-        EXPECT_STREQ(error.what(),
-                     "Error en el archivo de series de datos. El periodo entre muestras es: 0.25, y debe ser "
-                     "0.16666667163372.");
+        EXPECT_EQ(std::string(error.what()),
+                  "Error en el archivo de series de datos. El periodo entre muestras es: 0.25, y debe ser "
+                  "0.16666667163372.\nArchivo de series: " + cuartoDeHora);
     }
 }
 

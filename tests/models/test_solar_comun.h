@@ -80,16 +80,18 @@ inline TDatosCentralSolar CentralSintetica(int32_t nid, double Pa = PotenciaAuto
     return TDatosCentralSolar{"Planta de prueba", Pa, nid, 77};
 }
 
-// Writes the samples as a series file of format version 1 (ten-minute
-// period, first sample at `inicio`, "year month day hour minute second": by
-// default 1 January 2018 at 00:00) with the first `nSeries` of the five
-// series, all of them by default.
+// Writes the samples as a series file of format version 1 (first sample at
+// `inicio`, "year month day hour minute second": by default 1 January 2018
+// at 00:00; period line `periodo`, ten minutes by default) with the first
+// `nSeries` of the five series, all of them by default.
 inline void EscribirSeriesSolares(const std::string& archivo, const TMuestrasSolares& m,
-                                  const char* inicio = "2018 1 1 0 0 0", int nSeries = 5) {
+                                  const char* inicio = "2018 1 1 0 0 0", int nSeries = 5,
+                                  const char* periodo = "1/6") {
     const std::array<const TVectR*, 5> series = {&m.PE, &m.fDisp, &m.Temp, &m.Rad, &m.CGM};
     const std::array<const char*, 5> nombres = {"P_MW", "Disp", "Temp", "Rad", "CGM"};
     std::ofstream f(archivo, std::ios::binary);
-    f << "VERSION_FORMATO_SERIES 1\n" << nSeries << "\n" << inicio << "\n1/6\n" << m.PE.n << "\n144\n-----\n";
+    f << "VERSION_FORMATO_SERIES 1\n" << nSeries << "\n" << inicio << "\n" << periodo << "\n" << m.PE.n
+      << "\n144\n-----\n";
     for (int j = 0; j < nSeries; ++j) f << (j ? " " : "") << nombres[j];
     f << "\n";
     for (int32_t k = 1; k <= m.PE.n; ++k) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +19,7 @@
 
 #include "../models/test_calibrador_apoyo.h"
 #include "data/ucarpetasmodelos.h"
+#include "models/registrosrestriccion.h"
 #include "models/uparques_modelocombinado.h"
 #include "models/uparques_modeloteorico.h"
 #include "numerics/archivotexto.h"
@@ -25,6 +27,7 @@
 #include "numerics/formatsettings.h"
 #include "numerics/textoreal.h"
 #include "numerics/uauxiliares.h"
+#include "tablas_prueba.h"
 #include "unidad_temporal.h"
 
 namespace apoyo_simulacion {
@@ -94,12 +97,13 @@ struct TSerieDePrueba {
     }
     TDateTime Fecha(int32_t k) const { return FechaDeMuestra(inicio, Periodo, k); }
 
-    // A version-0 series file.
-    void Escribir(const std::string& ruta) const {
+    // A version-0 series file, its period line (hours) as given.
+    void Escribir(const std::string& ruta, const std::string& lineaPeriodo = "1/6") const {
         const TFechaHora f = DecodeDateTime(inicio);
         std::string texto = "9\n" + std::to_string(f.anio) + " " + std::to_string(f.mes) + " " +
                             std::to_string(f.dia) + " " + std::to_string(f.hora) + " " + std::to_string(f.minuto) +
-                            " 0\n1/6\n" + std::to_string(N()) + "\n144\nVel\tDir\tP\tT\tPre\tHR\tCGM\tDisp\tVarVel\n";
+                            " 0\n" + lineaPeriodo + "\n" + std::to_string(N()) +
+                            "\n144\nVel\tDir\tP\tT\tPre\tHR\tCGM\tDisp\tVarVel\n";
         for (int32_t k = 0; k < N(); ++k) {
             texto += std::to_string(k + 1);
             for (const std::vector<double>* s : {&vel, &dir, &pot, &temp, &pre, &hum, &cgm, &disp, &varVel})
@@ -109,13 +113,6 @@ struct TSerieDePrueba {
         std::ofstream(ruta, std::ios::binary) << texto;
     }
 };
-
-inline std::string LeerTexto(const std::string& ruta) {
-    std::ifstream f(ruta, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 inline std::vector<std::string> Partir(const std::string& texto, char separador) {
     std::vector<std::string> partes;
@@ -130,6 +127,20 @@ inline double Real(const std::string& texto) {
     double x = 0;
     EXPECT_TRUE(TextoDefectoAReal(texto, x)) << texto;
     return x;
+}
+
+inline bool MismosBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The two lists hold the same records, every field bit for bit.
+inline void EsperarMismosRegistros(const TDAofRecsEnergiaPorFecha& esperados, const TDAofRecsEnergiaPorFecha& obtenidos) {
+    ASSERT_EQ(esperados.size(), obtenidos.size());
+    for (std::size_t k = 0; k < esperados.size(); ++k) {
+        const TRecEnergiaPorFecha &a = esperados[k], &b = obtenidos[k];
+        EXPECT_TRUE(MismosBits(a.fecha, b.fecha) && MismosBits(a.ENS, b.ENS) && MismosBits(a.PotDato, b.PotDato) &&
+                    MismosBits(a.PotModelo, b.PotModelo) && MismosBits(a.CGM, b.CGM) &&
+                    MismosBits(a.Meteo1, b.Meteo1) && MismosBits(a.Meteo2, b.Meteo2))
+            << "registro " << k;
+    }
 }
 
 // One row of a result table.

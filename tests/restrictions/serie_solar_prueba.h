@@ -6,7 +6,8 @@
 
 #include "tests/models/test_solar_comun.h"
 
-// A series file of format version 1 with the five solar series.
-inline void EscribirSerieSolar(const std::string& archivo, const TMuestrasSolares& m) {
-    EscribirSeriesSolares(archivo, m, "2018 1 15 0 0 0");
+// A series file of format version 1 with the five solar series, its period
+// line as given.
+inline void EscribirSerieSolar(const std::string& archivo, const TMuestrasSolares& m, const char* periodo = "1/6") {
+    EscribirSeriesSolares(archivo, m, "2018 1 15 0 0 0", 5, periodo);
 }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -16,6 +18,33 @@
 #include "numerics/textoreal.h"
 
 using TFilaTabla = std::vector<std::string>;
+
+inline std::string LeerTexto(const std::string& ruta) {
+    std::ifstream f(ruta, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Every file of a folder by name, with its bytes.
+inline std::map<std::string, std::string> ArchivosConSusBytes(const std::string& carpeta) {
+    std::map<std::string, std::string> archivos;
+    for (const auto& e : std::filesystem::directory_iterator(carpeta))
+        if (e.is_regular_file()) archivos[e.path().filename().string()] = LeerTexto(e.path().string());
+    return archivos;
+}
+
+// The two folders hold files of the same names and the same bytes, and
+// some file.
+inline void EsperarMismosArchivos(const std::string& esperada, const std::string& obtenida) {
+    const std::map<std::string, std::string> a = ArchivosConSusBytes(esperada), b = ArchivosConSusBytes(obtenida);
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [nombre, bytes] : a) {
+        ASSERT_TRUE(b.count(nombre)) << nombre;
+        EXPECT_TRUE(b.at(nombre) == bytes) << nombre << " difiere";
+    }
+}
 
 inline std::vector<std::string> LineasDeArchivo(const std::string& ruta) {
     std::ifstream f(ruta, std::ios::binary);

@@ -17,6 +17,7 @@
 #include "models/uGranjaSolar.h"
 #include "numerics/errores.h"
 #include "numerics/fechas.h"
+#include "periodos_prueba.h"
 #include "restrictions/ucalcrestriccionesoperativas.h"
 #include "serie_solar_prueba.h"
 #include "servidor_https.h"
@@ -220,6 +221,56 @@ TEST_F(CorridaSolar, SinFactorEnLaBaseLasEnergiasMedidasSonCeroYSeAvisa) {
     for (std::size_t d = 1; d < diaria.size(); ++d)
         for (std::size_t c = 1; c < diaria[d].size(); ++c) EXPECT_EQ(ValorDeCelda(diaria[d][c]), 0);
     EXPECT_TRUE(fs::exists(EnCarpeta("RO_DTE_0_3.txt")));
+}
+
+// Series are ten-minute series: a period line within one second of ten
+// minutes gives the tables of the exact line, byte for byte (with the line
+// 0.166666 every sample would otherwise be dated up to a second early); any
+// other period is refused, naming it and the file, before any table is
+// written, and no model is built from such a file either.
+TEST_F(CorridaSolar, CadaLineaDeDiezMinutosDaLasTablasDeLaLineaExactaYOtroPeriodoSeRechaza) {
+    const auto modelo = Modelo("1", "NULL");  // no metering number: nothing is asked
+    const auto correr = [&](const std::string& series, const std::string& carpeta) {
+        fs::create_directories(carpeta);
+        ::testing::internal::CaptureStdout();
+        try {
+            ProcesarRestriccionesSolar(con_, *modelo, series, carpeta, 3, Enero(15), Enero(18));
+        } catch (...) {
+            ::testing::internal::GetCapturedStdout();
+            throw;
+        }
+        ::testing::internal::GetCapturedStdout();
+    };
+    const std::string exacta = EnCarpeta("exacta");
+    correr(archivoSeries_, exacta);
+    int k = 0;
+    for (const char* linea : LineasDeDiezMinutos) {
+        SCOPED_TRACE(linea);
+        const std::string series = EnCarpeta("serie_" + std::to_string(++k) + ".sas");
+        EscribirSerieSolar(series, muestras_, linea);
+        const std::string carpeta = EnCarpeta("corrida_" + std::to_string(k));
+        correr(series, carpeta);
+        EsperarMismosArchivos(exacta, carpeta);
+    }
+    for (const TPeriodoRechazado& caso : PeriodosRechazados()) {
+        SCOPED_TRACE(caso.linea);
+        const std::string series = EnCarpeta("serie_" + std::to_string(++k) + ".sas");
+        EscribirSerieSolar(series, muestras_, caso.linea);
+        const std::string carpeta = EnCarpeta("corrida_" + std::to_string(k));
+        try {
+            correr(series, carpeta);
+            ADD_FAILURE() << "se aceptó el período " << caso.linea;
+        } catch (const std::exception& e) {
+            EXPECT_THAT(TextoDelError(e), HasSubstr(caso.dice));
+            EXPECT_THAT(TextoDelError(e), HasSubstr("Archivo de series: " + series));
+        }
+        EXPECT_TRUE(fs::is_empty(carpeta));
+        // The model of another plant number from the same file: refused
+        // before its folder gets a chart.
+        auto fila = con_.sqlexec("SELECT * FROM centrales WHERE nid=" + std::to_string(Nid));
+        EXPECT_ANY_THROW(TGeneradorSolar::Create(series, Nid + 1, &con_, *fila));
+        EXPECT_FALSE(fs::exists(CarpetaCentral(Nid + 1)) && !fs::is_empty(CarpetaCentral(Nid + 1)));
+    }
 }
 
 // The table and text files in the plant folder, in name order.

@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -45,7 +44,6 @@ public:
     explicit HilosFijos(int32_t hilos) : VariableDeEntornoFija(VariableHilos, std::to_string(hilos).c_str()) {}
 };
 
-bool MismosBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TCurvaAerogen Curva(int32_t nid, double diametro, double escala, double corrimiento) {
     const double vs[] = {2.5, 4, 5, 6, 7, 8, 9, 10, 11, 12.5, 14, 25};
@@ -135,35 +133,6 @@ std::pair<TDateTime, TDateTime> EscribirSerieVariada(TParque_ModeloTeorico& parq
     }
     EscribirSeriesSas(ruta, s);
     return {s.inicio, s.inicio + s.Vel.n / 144.0};
-}
-
-// Every file of a folder by name, with its bytes.
-std::map<std::string, std::string> Archivos(const std::string& carpeta) {
-    std::map<std::string, std::string> archivos;
-    for (const auto& e : fs::directory_iterator(carpeta))
-        if (e.is_regular_file()) archivos[e.path().filename().string()] = LeerTexto(e.path().string());
-    return archivos;
-}
-
-void EsperarMismosArchivos(const std::string& carpetaUno, const std::string& carpetaVarios) {
-    const std::map<std::string, std::string> uno = Archivos(carpetaUno), varios = Archivos(carpetaVarios);
-    ASSERT_FALSE(uno.empty());
-    ASSERT_EQ(uno.size(), varios.size());
-    for (const auto& [nombre, bytes] : uno) {
-        ASSERT_TRUE(varios.count(nombre)) << nombre;
-        EXPECT_TRUE(varios.at(nombre) == bytes) << nombre << " difiere";
-    }
-}
-
-void EsperarMismosRegistros(const TDAofRecsEnergiaPorFecha& uno, const TDAofRecsEnergiaPorFecha& varios) {
-    ASSERT_EQ(uno.size(), varios.size());
-    for (std::size_t k = 0; k < uno.size(); ++k) {
-        const TRecEnergiaPorFecha &a = uno[k], &b = varios[k];
-        EXPECT_TRUE(MismosBits(a.fecha, b.fecha) && MismosBits(a.ENS, b.ENS) && MismosBits(a.PotDato, b.PotDato) &&
-                    MismosBits(a.PotModelo, b.PotModelo) && MismosBits(a.CGM, b.CGM) &&
-                    MismosBits(a.Meteo1, b.Meteo1) && MismosBits(a.Meteo2, b.Meteo2))
-            << "registro " << k;
-    }
 }
 
 // What the park picture and ValorEnPunto read after a simulation: the
@@ -292,7 +261,7 @@ protected:
         const std::string consola1 = Correr(1, uno);
         const std::string consola8 = Correr(8, ocho);
         EsperarMismosArchivos(uno, ocho);
-        EXPECT_GT(Archivos(uno).size(), 10u);  // the windows' tables and the run's three
+        EXPECT_GT(ArchivosConSusBytes(uno).size(), 10u);  // the windows' tables and the run's three
         EXPECT_TRUE(consola1 == consola8);
     }
 
@@ -336,7 +305,8 @@ TEST_F(SimulacionConHilos, LaCorridaPlaneadaDaLasTablasDeLasVentanasUnaPorUna) {
     const std::string corrida = Carpeta("corrida"), ventanas = Carpeta("ventanas");
     Correr(8, corrida);
     SimularVentanas(1, ventanas);
-    const std::map<std::string, std::string> deCorrida = Archivos(corrida), deVentanas = Archivos(ventanas);
+    const std::map<std::string, std::string> deCorrida = ArchivosConSusBytes(corrida),
+                                                     deVentanas = ArchivosConSusBytes(ventanas);
     std::size_t tablas = 0;
     for (const auto& [nombre, bytes] : deVentanas) {
         ASSERT_TRUE(deCorrida.count(nombre)) << nombre;
