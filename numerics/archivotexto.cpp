@@ -237,11 +237,12 @@ TReemplazoDeArchivo::TReemplazoDeArchivo(const std::string& ruta) : nombre_(ruta
     if (EsCarpeta(destino_)) fallar(EISDIR);
     const mode_t permisos = PermisosParaGuardar(destino_);
     std::string temporal = destino_ + ".tmpXXXXXX";
-    descriptor_ = ::mkostemp(temporal.data(), O_CLOEXEC);
-    if (descriptor_ < 0) fallar(errno);
+    const int descriptor = ::mkostemp(temporal.data(), O_CLOEXEC);
+    if (descriptor < 0) fallar(errno);
     temporal_ = std::move(temporal);
-    if (::fchmod(descriptor_, permisos) != 0) {
-        const int numeroError = errno;
+    int numeroError = ::fchmod(descriptor, permisos) == 0 ? 0 : errno;
+    if (::close(descriptor) != 0 && numeroError == 0) numeroError = errno;
+    if (numeroError != 0) {
         Abandonar();
         fallar(numeroError);
     }
@@ -252,8 +253,7 @@ TReemplazoDeArchivo::~TReemplazoDeArchivo() { Abandonar(); }
 TReemplazoDeArchivo::TReemplazoDeArchivo(TReemplazoDeArchivo&& otro) noexcept
     : nombre_(std::move(otro.nombre_)),
       destino_(std::move(otro.destino_)),
-      temporal_(std::exchange(otro.temporal_, {})),
-      descriptor_(std::exchange(otro.descriptor_, -1)) {}
+      temporal_(std::exchange(otro.temporal_, {})) {}
 
 TReemplazoDeArchivo& TReemplazoDeArchivo::operator=(TReemplazoDeArchivo&& otro) noexcept {
     if (this != &otro) {
@@ -261,21 +261,32 @@ TReemplazoDeArchivo& TReemplazoDeArchivo::operator=(TReemplazoDeArchivo&& otro) 
         nombre_ = std::move(otro.nombre_);
         destino_ = std::move(otro.destino_);
         temporal_ = std::exchange(otro.temporal_, {});
-        descriptor_ = std::exchange(otro.descriptor_, -1);
     }
     return *this;
 }
 
 void TReemplazoDeArchivo::Abandonar() noexcept {
-    if (descriptor_ >= 0) ::close(std::exchange(descriptor_, -1));
     if (!temporal_.empty()) ::unlink(std::exchange(temporal_, {}).c_str());
 }
+
+namespace {
+
+// Forces a closed file's bytes to disk; 0, or the cause of the failure (a
+// write that the disk refused when the system wrote it out is reported here).
+int ForzarADisco(const std::string& ruta) {
+    const int descriptor = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return errno;
+    int numeroError = ::fsync(descriptor) == 0 ? 0 : errno;
+    if (::close(descriptor) != 0 && numeroError == 0) numeroError = errno;
+    return numeroError;
+}
+
+}  // namespace
 
 void TReemplazoDeArchivo::Confirmar(bool conservarAnterior) {
     if (temporal_.empty()) throw EInOutError("No se puede reemplazar el archivo: " + nombre_);
     // On disk before the rename, so that a crash leaves the old file or the new one.
-    int numeroError = ::fsync(descriptor_) == 0 ? 0 : errno;
-    if (::close(std::exchange(descriptor_, -1)) != 0 && numeroError == 0) numeroError = errno;
+    int numeroError = ForzarADisco(temporal_);
     if (numeroError != 0) {
         Abandonar();
         throw EInOutError("Error escribiendo el archivo: " + nombre_ + CausaDelError(numeroError));

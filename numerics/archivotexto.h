@@ -94,7 +94,7 @@ public:
 
     // The file replaced: the name given, or the target of its links.
     const std::string& Destino() const { return destino_; }
-    // Where the new bytes are written, by name.
+    // Where the new bytes are written, by name, and closed before Confirmar.
     const std::string& Temporal() const { return temporal_; }
     // Puts the temporary in the file's place, checked: EInOutError "Error
     // escribiendo el archivo: " or "No se puede reemplazar el archivo: " +
@@ -109,8 +109,7 @@ private:
 
     std::string nombre_;
     std::string destino_;
-    std::string temporal_;
-    int descriptor_ = -1;  // the temporary's, open until Confirmar forces it to disk
+    std::string temporal_;  // empty once renamed or removed
 };
 
 class TEscritorTexto {
