@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -456,7 +457,9 @@ TEST_F(ArchivoEntero, UnaExcepcionAntesDeCerrarDejaElArchivoAnterior) {
         } catch (const std::runtime_error&) {
         }
         EXPECT_EQ(NombresEnCarpeta(), existia ? std::vector<std::string>{"tabla.xlt"} : std::vector<std::string>{});
-        if (existia) EXPECT_EQ(LeerBytes(Ruta("tabla.xlt")), anterior);
+        if (existia) {
+            EXPECT_EQ(LeerBytes(Ruta("tabla.xlt")), anterior);
+        }
     }
 }
 
@@ -515,6 +518,8 @@ struct CasoEscrituraFallida {
     const char* descripcion;
     std::function<void(const std::string& ruta, const std::string& texto)> escribir;
 };
+
+void PrintTo(const CasoEscrituraFallida& caso, std::ostream* salida) { *salida << caso.descripcion; }
 
 class EscrituraQueFallaAMitad : public CarpetaTemporal,
                                 public ::testing::WithParamInterface<CasoEscrituraFallida> {};
@@ -631,6 +636,8 @@ struct CasoEnlace {
     const char* descripcion;
     std::vector<std::pair<std::string, std::string>> enlaces;  // (link, what it holds), last made first
 };
+
+void PrintTo(const CasoEnlace& caso, std::ostream* salida) { *salida << caso.descripcion; }
 
 class EnlacesAUnModelo : public EnlaceAUnModelo, public ::testing::WithParamInterface<CasoEnlace> {
 protected:
