@@ -12,14 +12,13 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 #include <unistd.h>
 
 #include "charts/lienzoqt.h"
+#include "archivos_de_prueba.h"
 #include "charts/ugraficador.h"
 #include "limite_de_tamanio.h"
 #include "numerics/errores.h"
@@ -92,11 +91,6 @@ TEST_F(CarpetaTemporal, GuardarEnUnaCarpetaQueNoExisteFalla) {
     EXPECT_FALSE(std::filesystem::exists(archivo));
 }
 
-std::string BytesDe(const std::filesystem::path& ruta) {
-    std::ifstream archivo(ruta, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(archivo), std::istreambuf_iterator<char>());
-}
-
 std::vector<std::string> NombresEn(const std::filesystem::path& carpeta) {
     std::vector<std::string> nombres;
     for (const auto& entrada : std::filesystem::directory_iterator(carpeta)) nombres.push_back(entrada.path().filename());
@@ -116,7 +110,7 @@ std::string JpegEscritoEnSuLugar(TGrafico& g, const std::filesystem::path& ruta,
     QImageWriter escritor(QString::fromStdString(ruta.string()), "jpeg");
     escritor.setQuality(calidad);
     EXPECT_TRUE(escritor.write(imagen)) << escritor.errorString().toStdString();
-    return BytesDe(ruta);
+    return LeerArchivo(ruta);
 }
 
 struct CasoJpeg {
@@ -133,7 +127,7 @@ TEST_P(BytesDelJpeg, SonLosQueElEscritorDeQtEscribiaEnSuLugar) {
     const std::string esperado = JpegEscritoEnSuLugar(*GraficoDeCurvas(), carpeta_ / "en_su_lugar.jpg", ancho, alto,
                                                       calidad);
     ASSERT_GT(esperado.size(), 1000u);
-    EXPECT_TRUE(BytesDe(guardado) == esperado);
+    EXPECT_TRUE(LeerArchivo(guardado) == esperado);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tamanios, BytesDelJpeg,
@@ -145,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Tamanios, BytesDelJpeg,
 TEST_F(CarpetaTemporal, UnGuardadoQueFallaAMitadDejaElGraficoAnterior) {
     const std::string archivo = (carpeta_ / "curvas_MW_PE_MT_27000.jpg").string();
     GraficoDeCurvas()->GuardarJPG(archivo, 210, 100, 100);
-    const std::string anterior = BytesDe(archivo);
+    const std::string anterior = LeerArchivo(archivo);
     ASSERT_LT(anterior.size(), 64u * 1024);
     std::string mensaje;
     {
@@ -157,7 +151,7 @@ TEST_F(CarpetaTemporal, UnGuardadoQueFallaAMitadDejaElGraficoAnterior) {
         }
     }
     EXPECT_EQ(mensaje, "Error escribiendo el archivo: " + archivo + " (el archivo supera el tamaño máximo permitido)");
-    EXPECT_TRUE(BytesDe(archivo) == anterior);
+    EXPECT_TRUE(LeerArchivo(archivo) == anterior);
     EXPECT_EQ(NombresEn(carpeta_), std::vector<std::string>{"curvas_MW_PE_MT_27000.jpg"});
 }
 

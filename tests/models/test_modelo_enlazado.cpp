@@ -6,27 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
+#include <ostream>
 #include <string>
 
 #include "models/ucalibrador.h"
 #include "models/uparques_modelocombinado.h"
 #include "models/uparques_modeloteorico.h"
+#include "archivos_de_prueba.h"
 #include "captura_salida.h"
+#include "unidad_temporal.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path CarpetaDemo = fs::path(QUENDAL_TEST_DATA) / ".." / ".." / "examples" / "c9001";
 constexpr double FactorNuevo = 0.875;
-
-std::string BytesDe(const fs::path& ruta) {
-    std::ifstream archivo(ruta, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(archivo), std::istreambuf_iterator<char>());
-}
 
 struct CasoModelo {
     const char* archivo;  // in the demo plant's folder
@@ -39,25 +34,37 @@ struct CasoModelo {
 
 void PrintTo(const CasoModelo& caso, std::ostream* salida) { *salida << caso.archivo; }
 
-class ModeloEnlazado : public ::testing::TestWithParam<CasoModelo> {
+TParque_ModeloTeorico& ParqueDe(TParque_ModeloTeorico& parque) { return parque; }
+TParque_ModeloTeorico& ParqueDe(TCalibradorParque& modelo) { return *modelo.Parque; }
+
+template <class TModelo>
+CasoModelo Caso(const char* archivo) {
+    return {archivo,
+            [](const std::string& ruta) {
+                auto modelo = TModelo::Create_LeerDeArchivo(ruta);
+                ParqueDe(*modelo).factor_kolm_scada = FactorNuevo;
+                modelo->GuardarEnArchivo(ruta);
+            },
+            [](const std::string& ruta) { return ParqueDe(*TModelo::Create_LeerDeArchivo(ruta)).factor_kolm_scada; }};
+}
+
+class ModeloEnlazado : public UnidadCTemporal, public ::testing::WithParamInterface<CasoModelo> {
 protected:
     void SetUp() override {
-        std::string plantilla = (fs::temp_directory_path() / "modelo_enlazado_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(plantilla.data()), nullptr);
-        carpeta_ = plantilla;
+        UnidadCTemporal::SetUp();
+        carpeta_ = unidad_;
         fs::create_directories(carpeta_ / "compartida");
         fs::create_directories(carpeta_ / "c9001");
     }
-    void TearDown() override { fs::remove_all(carpeta_); }
     fs::path carpeta_;
 };
 
 TEST_P(ModeloEnlazado, ElGuardadoReemplazaLaCopiaCompartidaYElEnlaceSigue) {
     const std::string nombre = GetParam().archivo;
     const fs::path compartida = carpeta_ / "compartida" / nombre, enlace = carpeta_ / "c9001" / nombre;
-    fs::copy_file(CarpetaDemo / nombre, compartida);
+    fs::copy_file(fs::path(CarpetaDemo) / nombre, compartida);
     fs::create_symlink(fs::path("..") / "compartida" / nombre, enlace);
-    const std::string anterior = BytesDe(compartida);
+    const std::string anterior = LeerArchivo(compartida);
     ASSERT_NE(GetParam().leerFactor(enlace.string()), FactorNuevo);
 
     TCapturaSalida captura;
@@ -70,7 +77,7 @@ TEST_P(ModeloEnlazado, ElGuardadoReemplazaLaCopiaCompartidaYElEnlaceSigue) {
     EXPECT_EQ(GetParam().leerFactor(enlace.string()), FactorNuevo);
     const fs::path copia = carpeta_ / "compartida" / (nombre + ".anterior");
     EXPECT_EQ(fs::symlink_status(copia).type(), fs::file_type::regular);
-    EXPECT_EQ(BytesDe(copia), anterior);
+    EXPECT_EQ(LeerArchivo(copia), anterior);
     EXPECT_NE(consola.find("El archivo anterior se conserva en: " + copia.string()), std::string::npos) << consola;
     // Nothing beside the link: no copy, no temporary.
     int enLaPlanta = 0;
@@ -78,39 +85,13 @@ TEST_P(ModeloEnlazado, ElGuardadoReemplazaLaCopiaCompartidaYElEnlaceSigue) {
     EXPECT_EQ(enLaPlanta, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ModelosDeLaPlantaDemo, ModeloEnlazado,
-    ::testing::Values(
-        CasoModelo{"c9001_parque_mt.pmt",
-                   [](const std::string& ruta) {
-                       auto parque = TParque_ModeloTeorico::Create_LeerDeArchivo(ruta);
-                       parque->factor_kolm_scada = FactorNuevo;
-                       parque->GuardarEnArchivo(ruta);
-                   },
-                   [](const std::string& ruta) {
-                       return TParque_ModeloTeorico::Create_LeerDeArchivo(ruta)->factor_kolm_scada;
-                   }},
-        CasoModelo{"c9001_calibrador.clp",
-                   [](const std::string& ruta) {
-                       auto calibrador = TCalibradorParque::Create_LeerDeArchivo(ruta);
-                       calibrador->Parque->factor_kolm_scada = FactorNuevo;
-                       calibrador->GuardarEnArchivo(ruta);
-                   },
-                   [](const std::string& ruta) {
-                       return TCalibradorParque::Create_LeerDeArchivo(ruta)->Parque->factor_kolm_scada;
-                   }},
-        CasoModelo{"c9001.pmc",
-                   [](const std::string& ruta) {
-                       auto modelo = TParque_ModeloCombinado::Create_LeerDeArchivo(ruta);
-                       modelo->Parque->factor_kolm_scada = FactorNuevo;
-                       modelo->GuardarEnArchivo(ruta);
-                   },
-                   [](const std::string& ruta) {
-                       return TParque_ModeloCombinado::Create_LeerDeArchivo(ruta)->Parque->factor_kolm_scada;
-                   }}),
-    [](const ::testing::TestParamInfo<CasoModelo>& info) {
-        const std::string archivo = info.param.archivo;
-        return archivo.substr(archivo.rfind('.') + 1);
-    });
+INSTANTIATE_TEST_SUITE_P(ModelosDeLaPlantaDemo, ModeloEnlazado,
+                         ::testing::Values(Caso<TParque_ModeloTeorico>("c9001_parque_mt.pmt"),
+                                           Caso<TCalibradorParque>("c9001_calibrador.clp"),
+                                           Caso<TParque_ModeloCombinado>("c9001.pmc")),
+                         [](const ::testing::TestParamInfo<CasoModelo>& info) {
+                             const std::string archivo = info.param.archivo;
+                             return archivo.substr(archivo.rfind('.') + 1);
+                         });
 
 }  // namespace

@@ -10,23 +10,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
+#include "archivos_de_prueba.h"
 #include "data/ucarpetasmodelos.h"
 #include "limite_de_tamanio.h"
 #include "numerics/fechas.h"
 #include "prueba_hija.h"
 #include "restrictions/ucalcrestriccionesoperativas.h"
+#include "unidad_temporal.h"
 #include "variable_entorno.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string CarpetaDemo = std::string(QUENDAL_TEST_DATA) + "/../../examples/c9001";
 constexpr const char* VariableCarpeta = "QUENDAL_PRUEBA_CARPETA_CORRIDA";
 constexpr const char* VariableLimite = "QUENDAL_PRUEBA_LIMITE_ARCHIVOS";
 constexpr const char* MarcaDeError = "ERROR DE LA CORRIDA: ";
@@ -42,11 +41,8 @@ using TArchivos = std::map<std::string, std::string>;  // name -> bytes
 
 TArchivos ArchivosDe(const fs::path& carpeta) {
     TArchivos archivos;
-    for (const auto& entrada : fs::directory_iterator(carpeta)) {
-        std::ifstream archivo(entrada.path(), std::ios::binary);
-        archivos[entrada.path().filename()] =
-            std::string(std::istreambuf_iterator<char>(archivo), std::istreambuf_iterator<char>());
-    }
+    for (const auto& entrada : fs::directory_iterator(carpeta))
+        archivos[entrada.path().filename()] = LeerArchivo(entrada.path());
     return archivos;
 }
 
@@ -66,15 +62,13 @@ TEST(HijaCorridaLimitada, DISABLED_Diciembre) {
     std::fflush(stdout);
 }
 
-class TablasEnteras : public ::testing::TestWithParam<int> {
+class TablasEnteras : public UnidadCTemporal, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
-        std::string plantilla = (fs::temp_directory_path() / "tablas_enteras_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(plantilla.data()), nullptr);
-        carpeta_ = plantilla;
+        UnidadCTemporal::SetUp();
+        carpeta_ = unidad_;
         for (const char* nombre : {"nueva", "anterior", "corrida"}) fs::create_directory(carpeta_ / nombre);
     }
-    void TearDown() override { fs::remove_all(carpeta_); }
 
     // This run's tables and the earlier run's, by name.
     void CorrerLasDos() {
