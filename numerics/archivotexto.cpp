@@ -84,13 +84,23 @@ bool SeguirEnlaces(const std::string& ruta, std::string& destino) {
         const fs::path enlazado = fs::read_symlink(destino, error);
         if (error) return true;  // the failure to come names the cause
         const fs::path siguiente = enlazado.is_absolute() ? enlazado : fs::path(destino).parent_path() / enlazado;
-        // Its folder as the system resolves it (a ".." after a linked folder
-        // leaves the link's target), so that the names shown are plain.
+        // Its folder as the system resolves it, links and ".." included, so
+        // that the names of the temporary and of the kept copy are plain.
         fs::path carpeta = fs::weakly_canonical(siguiente.parent_path(), error);
         if (error) carpeta = siguiente.parent_path();
         destino = (carpeta / siguiente.filename()).string();
     }
     return false;
+}
+
+// Forces a closed file's bytes to disk; 0, or the cause of the failure (a
+// write that the disk refused when the system wrote it out is reported here).
+int ForzarADisco(const std::string& ruta) {
+    const int descriptor = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return errno;
+    int numeroError = ::fsync(descriptor) == 0 ? 0 : errno;
+    if (::close(descriptor) != 0 && numeroError == 0) numeroError = errno;
+    return numeroError;
 }
 
 // Before `nuevo` replaces `ruta`: when `ruta` holds a file whose bytes differ,
@@ -269,22 +279,8 @@ void TReemplazoDeArchivo::Abandonar() noexcept {
     if (!temporal_.empty()) ::unlink(std::exchange(temporal_, {}).c_str());
 }
 
-namespace {
-
-// Forces a closed file's bytes to disk; 0, or the cause of the failure (a
-// write that the disk refused when the system wrote it out is reported here).
-int ForzarADisco(const std::string& ruta) {
-    const int descriptor = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return errno;
-    int numeroError = ::fsync(descriptor) == 0 ? 0 : errno;
-    if (::close(descriptor) != 0 && numeroError == 0) numeroError = errno;
-    return numeroError;
-}
-
-}  // namespace
-
 void TReemplazoDeArchivo::Confirmar(bool conservarAnterior) {
-    if (temporal_.empty()) throw EInOutError("No se puede reemplazar el archivo: " + nombre_);
+    if (temporal_.empty()) throw EInOutError("No se puede reemplazar el archivo: " + nombre_ + " (ya se reemplazó)");
     // On disk before the rename, so that a crash leaves the old file or the new one.
     int numeroError = ForzarADisco(temporal_);
     if (numeroError != 0) {
