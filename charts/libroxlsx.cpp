@@ -8,13 +8,12 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "charts/paquetezip.h"
+#include "numerics/archivotexto.h"
 
 namespace {
 
@@ -760,17 +759,7 @@ std::string FormatoEnNotacionDelArchivo(const TFormatoNumeroExcel& formato) {
 }
 
 void GuardarLibroXlsx(const TLibroEnMemoria& libro, const std::string& ruta) {
-    const std::string temporal = ruta + ".guardando";
-    std::error_code ec;
-    try {
-        TGuardadoXlsx(libro, ruta).Escribir(temporal);
-    } catch (...) {
-        std::filesystem::remove(temporal, ec);
-        throw;
-    }
-    std::filesystem::rename(temporal, ruta, ec);
-    if (ec) {
-        std::filesystem::remove(temporal, ec);
-        Fallar(ruta, "no se pudo reemplazar el archivo");
-    }
+    TReemplazoDeArchivo reemplazo(ruta);
+    TGuardadoXlsx(libro, ruta).Escribir(reemplazo.Temporal());
+    reemplazo.Confirmar();
 }

@@ -15,8 +15,9 @@
 // label and tick spacing), a scatter chart's x axis takes no label or tick
 // spacing, and unit scales (MajorUnitScale, MinorUnitScale) are left out.
 //
-// The file is written beside the target under a temporary name and renamed
-// over it, so a failed save leaves an existing file as it was.
+// The file is written whole or not at all: the library writes it into a
+// temporary beside the target (TReemplazoDeArchivo), renamed over it once
+// checked, so a failed save leaves an existing file as it was.
 #include <string>
 
 #include "charts/libroexcel.h"

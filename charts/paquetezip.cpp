@@ -7,6 +7,7 @@
 #include <limits>
 #include <string_view>
 
+#include "numerics/archivotexto.h"
 #include "numerics/errores.h"
 
 namespace {
@@ -191,8 +192,5 @@ void EscribirPaqueteZip(const std::string& ruta, const std::vector<TPartePaquete
     Agregar(paquete, inicioDirectorio, 4);
     Agregar(paquete, 0, 2);  // comment
 
-    std::ofstream archivo(ruta, std::ios::binary | std::ios::trunc);
-    archivo.write(paquete.data(), static_cast<std::streamsize>(paquete.size()));
-    archivo.close();
-    if (!archivo) Fallar(ruta, "no se pudo escribir");
+    GuardarBytesEnArchivo(ruta, paquete);
 }

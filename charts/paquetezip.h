@@ -17,5 +17,6 @@ struct TPartePaquete {
 
 // Raises EInOutError naming the file when it cannot be read or is not a zip.
 std::vector<TPartePaquete> LeerPaqueteZip(const std::string& ruta);
-// Raises EInOutError naming the file when it cannot be written.
+// Written whole or not at all (GuardarBytesEnArchivo); raises EInOutError
+// naming the file when it cannot be written.
 void EscribirPaqueteZip(const std::string& ruta, const std::vector<TPartePaquete>& partes);

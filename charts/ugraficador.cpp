@@ -1,5 +1,7 @@
 #include "charts/ugraficador.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -12,6 +14,7 @@
 
 #include "charts/lienzoqt.h"
 #include "charts/uescalaejes.h"
+#include "numerics/archivotexto.h"
 #include "numerics/errores.h"
 #include "numerics/fechas.h"
 #include "numerics/formatonumeros.h"
@@ -833,6 +836,24 @@ void AgregarPar(TGrafico& grafico, std::string_view nombreX, TDAofNReal xs, std:
 
 // ---- JPEG output ----
 
+namespace {
+
+// The picture as JPEG bytes, encoded in memory: the file is then written whole
+// or not at all, and the encoder's own errors are told from the disk's.
+QByteArray CodificarJPEG(const QImage& imagen, int calidad, const std::string& archivo) {
+    QByteArray bytes;
+    QBuffer memoria(&bytes);
+    memoria.open(QIODevice::WriteOnly);
+    QImageWriter escritor(&memoria, "jpeg");
+    escritor.setQuality(std::clamp(calidad, 1, 100));
+    if (!escritor.write(imagen))
+        throw EInOutError("No se puede codificar la imagen JPEG: " + archivo + " (" +
+                          escritor.errorString().toStdString() + ")");
+    return bytes;
+}
+
+}  // namespace
+
 void TGrafico::GuardarJPG(const std::string& archivo, int ancho, int alto, int calidad) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
         throw EInOutError("No se puede dibujar el gráfico sin una aplicación gráfica: " + archivo);
@@ -844,8 +865,6 @@ void TGrafico::GuardarJPG(const std::string& archivo, int ancho, int alto, int c
         TLienzoQt lienzo(pintor);
         Dibujar(lienzo, ancho, alto);
     }
-    QImageWriter escritor(QString::fromStdString(archivo), "jpeg");
-    escritor.setQuality(std::clamp(calidad, 1, 100));
-    if (!escritor.write(imagen))
-        throw EInOutError(escritor.errorString().toStdString() + ": " + archivo);
+    const QByteArray jpeg = CodificarJPEG(imagen, calidad, archivo);
+    GuardarBytesEnArchivo(archivo, std::string_view(jpeg.constData(), static_cast<std::size_t>(jpeg.size())));
 }

@@ -210,9 +210,11 @@ public:
     // Draws the whole chart on a canvas of ancho x alto pixels; leaves the
     // canvas' pen, brush, font and clipping changed.
     virtual void Dibujar(TLienzo& lienzo, int ancho, int alto);
-    // Draws on a bitmap and saves it as JPEG of the given quality (1 to 100).
-    // Needs a QGuiApplication for the fonts; raises EInOutError when there is
-    // none or when the file cannot be written.
+    // Draws on a bitmap and saves it as JPEG of the given quality (1 to 100),
+    // whole or not at all: a save that fails leaves the previous file of that
+    // name as it was (GuardarBytesEnArchivo). Needs a QGuiApplication for the
+    // fonts; raises EInOutError naming the file and the cause when there is
+    // none, when the picture cannot be encoded or the file cannot be written.
     void GuardarJPG(const std::string& archivo, int ancho, int alto, int calidad);
 
     int PixelX(double x) const;

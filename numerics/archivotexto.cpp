@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,20 +57,68 @@ bool EsArchivoComun(const std::string& ruta) {
     return ::stat(ruta.c_str(), &estado) == 0 && S_ISREG(estado.st_mode);
 }
 
+bool EsCarpeta(const std::string& ruta) {
+    struct stat estado;
+    return ::stat(ruta.c_str(), &estado) == 0 && S_ISDIR(estado.st_mode);
+}
+
+// A name that exists and is neither a file nor a folder: a device such as
+// /dev/null, or a pipe. Such a name cannot be replaced; it is written in place.
+bool EsDispositivo(const std::string& ruta) {
+    struct stat estado;
+    return ::stat(ruta.c_str(), &estado) == 0 && !S_ISREG(estado.st_mode) && !S_ISDIR(estado.st_mode);
+}
+
+// As the kernel allows (MAXSYMLINKS).
+constexpr int MaximoEnlacesSeguidos = 40;
+
+// The file a name stands for: the name itself, or the end of the chain of
+// symbolic links it starts, a relative link read from its own folder.
+// Returns false when the chain is too long (or loops).
+bool SeguirEnlaces(const std::string& ruta, std::string& destino) {
+    namespace fs = std::filesystem;
+    destino = ruta;
+    for (int saltos = 0; saltos <= MaximoEnlacesSeguidos; ++saltos) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(destino, error))) return true;
+        const fs::path enlazado = fs::read_symlink(destino, error);
+        if (error) return true;  // the failure to come names the cause
+        const fs::path siguiente = enlazado.is_absolute() ? enlazado : fs::path(destino).parent_path() / enlazado;
+        // Its folder as the system resolves it, links and ".." included, so
+        // that the names of the temporary and of the kept copy are plain.
+        fs::path carpeta = fs::weakly_canonical(siguiente.parent_path(), error);
+        if (error) carpeta = siguiente.parent_path();
+        destino = (carpeta / siguiente.filename()).string();
+    }
+    return false;
+}
+
+// Forces a closed file's bytes to disk; 0, or the cause of the failure (a
+// write that the disk refused when the system wrote it out is reported here).
+int ForzarADisco(const std::string& ruta) {
+    const int descriptor = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return errno;
+    int numeroError = ::fsync(descriptor) == 0 ? 0 : errno;
+    if (::close(descriptor) != 0 && numeroError == 0) numeroError = errno;
+    return numeroError;
+}
+
 // Before `nuevo` replaces `ruta`: when `ruta` holds a file whose bytes differ,
 // that file is kept as `ruta` + ".anterior", replacing an older copy. Returns
 // the copy's name, empty when nothing had to be kept.
 std::string ConservarVersionAnterior(const std::string& ruta, const std::string& nuevo) {
     if (!EsArchivoComun(ruta) || LeerArchivoEntero(ruta) == LeerArchivoEntero(nuevo)) return {};
     const std::string copia = ruta + ".anterior";
-    const auto fallar = [&copia] { throw EInOutError("No se puede conservar la versión anterior en: " + copia); };
-    if (::unlink(copia.c_str()) != 0 && errno != ENOENT) fallar();
+    const auto fallar = [&copia](int numeroError) {
+        throw EInOutError("No se puede conservar la versión anterior en: " + copia + CausaDelError(numeroError));
+    };
+    if (::unlink(copia.c_str()) != 0 && errno != ENOENT) fallar(errno);
     // A second name for the old file keeps its bytes and permissions as they
     // are on disk; a copy where the file system has no such names.
     if (::link(ruta.c_str(), copia.c_str()) != 0) {
         std::error_code error;
         std::filesystem::copy_file(ruta, copia, error);
-        if (error) fallar();
+        if (error) fallar(error.value());
     }
     return copia;
 }
@@ -188,33 +237,112 @@ int TLectorTexto::LeerCaracter() {
 
 void TLectorTexto::Fallar(const std::string& mensaje) const { throw EInOutError(mensaje, nombre_, linea_); }
 
+// ---- TReemplazoDeArchivo ----
+
+TReemplazoDeArchivo::TReemplazoDeArchivo(const std::string& ruta) : nombre_(ruta) {
+    const auto fallar = [&ruta](int numeroError) {
+        throw EInOutError("No se puede crear el archivo: " + ruta + CausaDelError(numeroError));
+    };
+    if (!SeguirEnlaces(ruta, destino_)) fallar(ELOOP);
+    if (EsCarpeta(destino_)) fallar(EISDIR);
+    const mode_t permisos = PermisosParaGuardar(destino_);
+    std::string temporal = destino_ + ".tmpXXXXXX";
+    const int descriptor = ::mkostemp(temporal.data(), O_CLOEXEC);
+    if (descriptor < 0) fallar(errno);
+    temporal_ = std::move(temporal);
+    int numeroError = ::fchmod(descriptor, permisos) == 0 ? 0 : errno;
+    if (::close(descriptor) != 0 && numeroError == 0) numeroError = errno;
+    if (numeroError != 0) {
+        Abandonar();
+        fallar(numeroError);
+    }
+}
+
+TReemplazoDeArchivo::~TReemplazoDeArchivo() { Abandonar(); }
+
+TReemplazoDeArchivo::TReemplazoDeArchivo(TReemplazoDeArchivo&& otro) noexcept
+    : nombre_(std::move(otro.nombre_)),
+      destino_(std::move(otro.destino_)),
+      temporal_(std::exchange(otro.temporal_, {})) {}
+
+TReemplazoDeArchivo& TReemplazoDeArchivo::operator=(TReemplazoDeArchivo&& otro) noexcept {
+    if (this != &otro) {
+        Abandonar();
+        nombre_ = std::move(otro.nombre_);
+        destino_ = std::move(otro.destino_);
+        temporal_ = std::exchange(otro.temporal_, {});
+    }
+    return *this;
+}
+
+void TReemplazoDeArchivo::Abandonar() noexcept {
+    if (!temporal_.empty()) ::unlink(std::exchange(temporal_, {}).c_str());
+}
+
+void TReemplazoDeArchivo::Confirmar(bool conservarAnterior) {
+    if (temporal_.empty()) throw EInOutError("No se puede reemplazar el archivo: " + nombre_ + " (ya se reemplazó)");
+    // On disk before the rename, so that a crash leaves the old file or the new one.
+    int numeroError = ForzarADisco(temporal_);
+    if (numeroError != 0) {
+        Abandonar();
+        throw EInOutError("Error escribiendo el archivo: " + nombre_ + CausaDelError(numeroError));
+    }
+    std::string copiaAnterior;
+    try {
+        if (conservarAnterior) copiaAnterior = ConservarVersionAnterior(destino_, temporal_);
+    } catch (...) {
+        Abandonar();
+        throw;
+    }
+    if (::rename(temporal_.c_str(), destino_.c_str()) != 0) {
+        numeroError = errno;
+        Abandonar();
+        throw EInOutError("No se puede reemplazar el archivo: " + nombre_ + CausaDelError(numeroError));
+    }
+    temporal_.clear();
+    if (!copiaAnterior.empty()) EscribirLineaEnConsola("El archivo anterior se conserva en: " + copiaAnterior);
+}
+
 // ---- TEscritorTexto ----
 
 TEscritorTexto::TEscritorTexto(std::string ruta, ArchivoAbierto archivo, bool enMemoria)
     : ruta_(std::move(ruta)), archivo_(std::move(archivo)), enMemoria_(enMemoria) {}
 
-TEscritorTexto TEscritorTexto::AbrirConModo(const std::string& ruta, const char* modo) {
+TEscritorTexto TEscritorTexto::AbrirEnSuLugar(const std::string& ruta, const char* modo) {
     ArchivoAbierto archivo(std::fopen(ruta.c_str(), modo));
-    if (!archivo) throw EInOutError("No se puede crear el archivo: " + ruta);
+    if (!archivo) throw EInOutError("No se puede crear el archivo: " + ruta + CausaDelError(errno));
     return TEscritorTexto(ruta, std::move(archivo), false);
 }
 
-TEscritorTexto TEscritorTexto::Crear(const std::string& ruta) { return AbrirConModo(ruta, "wb"); }
+TEscritorTexto TEscritorTexto::Crear(const std::string& ruta) {
+    if (EsDispositivo(ruta)) return AbrirEnSuLugar(ruta, "wb");
+    TReemplazoDeArchivo reemplazo(ruta);
+    ArchivoAbierto archivo(std::fopen(reemplazo.Temporal().c_str(), "wb"));
+    if (!archivo) throw EInOutError("No se puede crear el archivo: " + ruta + CausaDelError(errno));
+    TEscritorTexto escritor(ruta, std::move(archivo), false);
+    escritor.reemplazo_.emplace(std::move(reemplazo));
+    return escritor;
+}
 
-TEscritorTexto TEscritorTexto::Agregar(const std::string& ruta) { return AbrirConModo(ruta, "ab"); }
+TEscritorTexto TEscritorTexto::Agregar(const std::string& ruta) { return AbrirEnSuLugar(ruta, "ab"); }
 
 TEscritorTexto TEscritorTexto::EnMemoria() { return TEscritorTexto({}, nullptr, true); }
 
-void TEscritorTexto::FallarEscritura() const { throw EInOutError("Error escribiendo el archivo: " + ruta_); }
+void TEscritorTexto::FallarEscritura(const std::string& causa) const {
+    throw EInOutError("Error escribiendo el archivo: " + ruta_ + causa);
+}
 
 void TEscritorTexto::Escribir(std::string_view texto) {
     if (enMemoria_) {
         contenido_.append(texto);
         return;
     }
-    if (!archivo_) FallarEscritura();
+    if (!archivo_ || escrituraTerminada_) FallarEscritura(" (el archivo ya se cerró)");
     if (texto.empty()) return;
-    if (std::fwrite(texto.data(), 1, texto.size(), archivo_.get()) != texto.size()) FallarEscritura();
+    if (std::fwrite(texto.data(), 1, texto.size(), archivo_.get()) != texto.size()) {
+        if (errorDeEscritura_ == 0) errorDeEscritura_ = errno;
+        FallarEscritura(CausaDelError(errorDeEscritura_));
+    }
 }
 
 void TEscritorTexto::EscribirLinea(std::string_view texto) {
@@ -241,42 +369,60 @@ void TEscritorTexto::EscribirEnteroLinea(long long k) {
 
 void TEscritorTexto::Cerrar() {
     if (!archivo_) return;
+    if (cierreDelGuardado_) {
+        escrituraTerminada_ = true;
+        return;
+    }
+    // A created file that fails from here on is abandoned with its writer.
+    std::optional<TReemplazoDeArchivo> reemplazo = std::exchange(reemplazo_, std::nullopt);
     std::FILE* archivo = archivo_.release();
-    bool escrito = std::fflush(archivo) == 0 && !std::ferror(archivo);
-    escrito = std::fclose(archivo) == 0 && escrito;
-    if (!escrito) FallarEscritura();
+    int numeroError = 0;
+    if (std::fflush(archivo) != 0) numeroError = errno;
+    if (numeroError == 0 && std::ferror(archivo)) numeroError = errorDeEscritura_ != 0 ? errorDeEscritura_ : EIO;
+    if (std::fclose(archivo) != 0 && numeroError == 0) numeroError = errno;
+    if (numeroError != 0) FallarEscritura(CausaDelError(numeroError));
+    if (reemplazo) reemplazo->Confirmar(conservarAnterior_);
 }
 
-void TEscritorTexto::SincronizarConDisco() {
-    if (!archivo_) return;
-    if (std::fflush(archivo_.get()) != 0 || ::fsync(::fileno(archivo_.get())) != 0) FallarEscritura();
-}
-
-// ---- Atomic save ----
+// ---- Whole files ----
 
 void GuardarArchivoAtomico(const std::string& ruta, const std::function<void(TEscritorTexto&)>& escribir) {
-    const mode_t permisos = PermisosParaGuardar(ruta);
-    std::string temporal = ruta + ".tmpXXXXXX";
-    const int descriptor = ::mkstemp(temporal.data());
-    if (descriptor < 0) throw EInOutError("No se puede crear el archivo: " + ruta);
-    try {
-        TEscritorTexto::ArchivoAbierto archivo(::fdopen(descriptor, "wb"));
-        if (!archivo) {
-            ::close(descriptor);
-            throw EInOutError("No se puede crear el archivo: " + ruta);
-        }
-        ::fchmod(descriptor, permisos);
-        TEscritorTexto escritor(ruta, std::move(archivo), false);
-        escribir(escritor);
-        // On disk before the rename, so that a crash leaves the old file or the new one.
-        escritor.SincronizarConDisco();
-        escritor.Cerrar();
-        const std::string copiaAnterior = ConservarVersionAnterior(ruta, temporal);
-        if (std::rename(temporal.c_str(), ruta.c_str()) != 0)
-            throw EInOutError("No se puede reemplazar el archivo: " + ruta);
-        if (!copiaAnterior.empty()) EscribirLineaEnConsola("El archivo anterior se conserva en: " + copiaAnterior);
-    } catch (...) {
-        std::remove(temporal.c_str());
-        throw;
+    TEscritorTexto escritor = TEscritorTexto::Crear(ruta);
+    escritor.conservarAnterior_ = true;
+    escritor.cierreDelGuardado_ = true;
+    escribir(escritor);
+    escritor.cierreDelGuardado_ = false;
+    escritor.Cerrar();
+}
+
+void GuardarBytesEnArchivo(const std::string& ruta, std::string_view bytes) {
+    TEscritorTexto escritor = TEscritorTexto::Crear(ruta);
+    escritor.Escribir(bytes);
+    escritor.Cerrar();
+}
+
+std::string CausaDelError(int numeroError) {
+    const char* causa = nullptr;
+    switch (numeroError) {
+        case 0: return {};
+        case ENOSPC: causa = "el disco está lleno"; break;
+        case EDQUOT: causa = "se agotó la cuota de disco"; break;
+        case EFBIG: causa = "el archivo supera el tamaño máximo permitido"; break;
+        case EACCES:
+        case EPERM: causa = "permiso denegado"; break;
+        case ENOENT: causa = "la carpeta no existe"; break;
+        case ENOTDIR: causa = "una parte de la ruta no es una carpeta"; break;
+        case EISDIR: causa = "es una carpeta"; break;
+        case EROFS: causa = "el disco es de solo lectura"; break;
+        case EIO: causa = "error de entrada/salida del disco"; break;
+        case ELOOP: causa = "demasiados enlaces simbólicos"; break;
+        case ENAMETOOLONG: causa = "el nombre es demasiado largo"; break;
+        case EMFILE:
+        case ENFILE: causa = "demasiados archivos abiertos"; break;
+        case EBUSY:
+        case ETXTBSY: causa = "el archivo está en uso"; break;
+        case EXDEV: causa = "el archivo está en otro disco"; break;
+        default: return " (error del sistema " + std::to_string(numeroError) + ")";
     }
+    return std::string(" (") + causa + ")";
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The one text reader and the one text writer of every file of the program,
-// and the atomic save of model files.
+// and the whole-or-nothing replacement of the files the program writes.
 //
 // The reader holds the whole file in memory and walks it; it accepts LF,
 // CRLF and lone CR line ends (a CRLF is one line end), drops a UTF-8
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,11 +73,55 @@ private:
     int linea_ = 1;
 };
 
+// The whole-or-nothing replacement of one file. Its new bytes go into a
+// temporary file made beside it, with the permissions of the file it replaces
+// (the usual ones for a new file); Confirmar forces them to disk and renames
+// the temporary over the file, so that a reader, a crash or a second writer
+// finds the old file or the new one, never a piece of either. A name that is
+// a symbolic link is followed to the end of its chain (a relative link is
+// relative to its own folder): the temporary goes beside that target, which
+// is replaced, and the link stays a link. Destroyed without a successful
+// Confirmar, the temporary is removed and the file stays as it was.
+class TReemplazoDeArchivo {
+public:
+    // EInOutError "No se puede crear el archivo: " + ruta and the cause.
+    explicit TReemplazoDeArchivo(const std::string& ruta);
+    ~TReemplazoDeArchivo();
+    TReemplazoDeArchivo(TReemplazoDeArchivo&& otro) noexcept;
+    TReemplazoDeArchivo& operator=(TReemplazoDeArchivo&& otro) noexcept;
+    TReemplazoDeArchivo(const TReemplazoDeArchivo&) = delete;
+    TReemplazoDeArchivo& operator=(const TReemplazoDeArchivo&) = delete;
+
+    // The file replaced: the name given, or the target of its links.
+    const std::string& Destino() const { return destino_; }
+    // Where the new bytes are written, by name, and closed before Confirmar.
+    const std::string& Temporal() const { return temporal_; }
+    // Puts the temporary in the file's place, checked: EInOutError "Error
+    // escribiendo el archivo: " or "No se puede reemplazar el archivo: " +
+    // the name given and the cause. With `conservarAnterior`, a replaced file
+    // whose bytes differ from the new ones is kept as Destino() + ".anterior"
+    // (one generation: an older copy is replaced) and the console says so;
+    // an identical rewrite keeps no copy.
+    void Confirmar(bool conservarAnterior = false);
+
+private:
+    void Abandonar() noexcept;
+
+    std::string nombre_;
+    std::string destino_;
+    std::string temporal_;  // empty once renamed or removed
+};
+
 class TEscritorTexto {
 public:
-    // Create or truncate; EInOutError "No se puede crear el archivo: " + ruta.
+    // A new file, or one that replaces the file of that name whole or not at
+    // all: the text goes into a temporary beside it (TReemplazoDeArchivo),
+    // renamed into place by Cerrar once its last byte is written and checked.
+    // A writer destroyed without a successful Cerrar leaves the file of that
+    // name as it was. A name that is a device (/dev/null) is written in place.
+    // EInOutError "No se puede crear el archivo: " + ruta and the cause.
     static TEscritorTexto Crear(const std::string& ruta);
-    // Append, creating the file when it is missing; same error.
+    // Appends in place, creating the file when it is missing; same error.
     static TEscritorTexto Agregar(const std::string& ruta);
     // Writes into a string, read back with Contenido().
     static TEscritorTexto EnMemoria();
@@ -85,12 +130,13 @@ public:
     TEscritorTexto& operator=(TEscritorTexto&&) noexcept = default;
     TEscritorTexto(const TEscritorTexto&) = delete;
     TEscritorTexto& operator=(const TEscritorTexto&) = delete;
-    // Closes without raising when Cerrar was not called.
+    // Without a successful Cerrar: closes without raising, and a created file
+    // is abandoned (an appended one keeps what was written).
     ~TEscritorTexto() = default;
 
     const std::string& Nombre() const { return ruta_; }
     // Every write raises EInOutError "Error escribiendo el archivo: " + ruta
-    // when the bytes cannot be written (or the writer is closed).
+    // and the cause when the bytes cannot be written (or the writer is closed).
     void Escribir(std::string_view texto);
     void EscribirLinea(std::string_view texto = {});
     void EscribirReal(double x);
@@ -98,8 +144,9 @@ public:
     void EscribirEnteroLinea(long long k);
     // The memory writer's text (empty for a file writer).
     const std::string& Contenido() const { return contenido_; }
-    // Flushes and closes, checked: EInOutError "Error escribiendo el archivo: "
-    // + ruta. Closing again does nothing.
+    // Flushes and closes, checked, then puts a created file in its place:
+    // EInOutError "Error escribiendo el archivo: " + ruta and the cause, or
+    // TReemplazoDeArchivo::Confirmar's. Closing again does nothing.
     void Cerrar();
 
 private:
@@ -109,27 +156,35 @@ private:
     using ArchivoAbierto = std::unique_ptr<std::FILE, CierreSilencioso>;
 
     TEscritorTexto(std::string ruta, ArchivoAbierto archivo, bool enMemoria);
-    static TEscritorTexto AbrirConModo(const std::string& ruta, const char* modo);
-    [[noreturn]] void FallarEscritura() const;
-    // Flushes and forces the bytes to disk, checked.
-    void SincronizarConDisco();
+    static TEscritorTexto AbrirEnSuLugar(const std::string& ruta, const char* modo);
+    [[noreturn]] void FallarEscritura(const std::string& causa) const;
 
     friend void GuardarArchivoAtomico(const std::string& ruta,
                                       const std::function<void(TEscritorTexto&)>& escribir);
 
     std::string ruta_;
+    std::optional<TReemplazoDeArchivo> reemplazo_;  // a created file's, until Cerrar
+    bool conservarAnterior_ = false;
+    // Inside GuardarArchivoAtomico's callback a Cerrar only ends the writes:
+    // the save puts the file in place once the callback has returned.
+    bool cierreDelGuardado_ = false;
+    bool escrituraTerminada_ = false;
     ArchivoAbierto archivo_;
     bool enMemoria_ = false;
-    bool cerrado_ = false;
+    int errorDeEscritura_ = 0;  // the cause of the first write that failed
     std::string contenido_;
 };
 
-// Writes through a temporary file in the same folder, closes it checked and
-// renames it over `ruta`; on any failure the temporary is removed and the old
-// file is left untouched, then the failure goes on. The writer handed to
-// `escribir` is named `ruta`, so its errors name the file being saved. A
-// replaced file keeps its permissions; a new one gets the usual ones.
-// A replaced file whose bytes differ from the new ones is kept beside it as
-// `ruta` + ".anterior" (one generation: an older copy is replaced), and the
-// console says so; an identical rewrite keeps no copy.
+// A model file written whole or not at all: TEscritorTexto::Crear(ruta),
+// `escribir`, Cerrar, keeping the replaced version as `.anterior` (see
+// TReemplazoDeArchivo::Confirmar). Any failure, the callback's included, goes
+// on with the temporary removed and the old file untouched. The writer handed
+// to `escribir` is named `ruta`, so its errors name the file being saved.
 void GuardarArchivoAtomico(const std::string& ruta, const std::function<void(TEscritorTexto&)>& escribir);
+
+// `bytes` as the whole file `ruta`, whole or not at all (TEscritorTexto::Crear).
+void GuardarBytesEnArchivo(const std::string& ruta, std::string_view bytes);
+
+// The cause of a failed system call in the program's own words, as it
+// follows a file's name in a message: " (el disco está lleno)"; empty for 0.
+std::string CausaDelError(int numeroError);

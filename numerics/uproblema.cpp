@@ -337,6 +337,13 @@ std::string& CarpetaLog() {
     return carpeta;
 }
 
+// A log is written in place, line by line, so that it shows how far an
+// estimate went; level 1 starts it empty (a new empty file put in place).
+void VaciarLog(const std::string& ruta) {
+    TEscritorTexto vacio = TEscritorTexto::Crear(ruta);
+    vacio.Cerrar();
+}
+
 // The trace of one estimate. A log that cannot be opened or written costs one
 // warning on standard error; the estimate goes on without it.
 class TRegistroMultiplicadores {
@@ -345,7 +352,8 @@ public:
         if (nivel <= 0) return;
         const std::string ruta = RutaLogEstimarMultiplicadores();
         try {
-            escritor_.emplace(nivel == 1 ? TEscritorTexto::Crear(ruta) : TEscritorTexto::Agregar(ruta));
+            if (nivel == 1) VaciarLog(ruta);
+            escritor_.emplace(TEscritorTexto::Agregar(ruta));
         } catch (const EInOutError& error) {
             Abandonar(error);
         }

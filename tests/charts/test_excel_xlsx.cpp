@@ -28,6 +28,7 @@
 #include "numerics/errores.h"
 #include "../soporte/ajustes_de_usuario.h"
 #include "../soporte/captura_salida.h"
+#include "../soporte/limite_de_tamanio.h"
 
 namespace fs = std::filesystem;
 
@@ -66,6 +67,13 @@ protected:
         fs::create_directories(carpeta_);
     }
     void TearDown() override { fs::remove_all(carpeta_); }
+
+    std::vector<std::string> NombresEnCarpeta() const {
+        std::vector<std::string> nombres;
+        for (const auto& entrada : fs::directory_iterator(carpeta_)) nombres.push_back(entrada.path().filename());
+        std::sort(nombres.begin(), nombres.end());
+        return nombres;
+    }
 
     // The report of three ten-minute steps with a scatter chart.
     void EscribirInforme() {
@@ -114,7 +122,6 @@ TEST_F(LibroXlsx, ElInformeSeLeeDesdeElArchivo) {
     const fs::path xlsx = carpeta_ / "informe.xlsx";
     GuardarLibroXlsx(app_.Libro(), xlsx.string());
     ASSERT_TRUE(fs::exists(xlsx));
-    EXPECT_FALSE(fs::exists(xlsx.string() + ".guardando"));
     const fs::path x = Desempaquetar(xlsx);
 
     // The sheets in the workbook's order: the chart sheet went first.
@@ -550,7 +557,41 @@ TEST_F(LibroXlsx, UnFalloNoTocaElArchivoAnterior) {
     app_.Libro().AddChart().SetChartType(-4100);
     EXPECT_THROW(GuardarLibroXlsx(app_.Libro(), xlsx.string()), EInOutError);
     EXPECT_EQ(LeerArchivo(xlsx), "anterior");
-    EXPECT_FALSE(fs::exists(xlsx.string() + ".guardando"));
+    EXPECT_EQ(NombresEnCarpeta(), std::vector<std::string>{"libro.xlsx"});
+}
+
+// Writes that fail after some bytes, as on a disk that fills up: the error
+// names the workbook, the old one stays byte for byte, nothing is left
+// beside it.
+TEST_F(LibroXlsx, UnGuardadoQueFallaAMitadDejaElLibroAnterior) {
+    EscribirInforme();
+    const fs::path xlsx = carpeta_ / "informe.xlsx";
+    GuardarLibroXlsx(app_.Libro(), xlsx.string());
+    const std::string entero = LeerArchivo(xlsx);
+    std::ofstream(xlsx, std::ios::binary) << "anterior";
+    std::string mensaje;
+    {
+        const TLimiteDeTamanioDeArchivo limite(entero.size() / 2);
+        try {
+            GuardarLibroXlsx(app_.Libro(), xlsx.string());
+        } catch (const EInOutError& e) {
+            mensaje = e.what();
+        }
+    }
+    EXPECT_NE(mensaje.find(xlsx.string()), std::string::npos) << mensaje;
+    EXPECT_EQ(LeerArchivo(xlsx), "anterior");
+    EXPECT_EQ(NombresEnCarpeta(), std::vector<std::string>{"informe.xlsx"});
+}
+
+// A workbook name that is a symbolic link: its target is replaced, the link stays.
+TEST_F(LibroXlsx, GuardarPorUnEnlaceReemplazaSuDestino) {
+    fs::create_directories(carpeta_ / "compartida");
+    std::ofstream(carpeta_ / "compartida" / "libro.xlsx") << "viejo";
+    fs::create_symlink("compartida/libro.xlsx", carpeta_ / "libro.xlsx");
+    GuardarLibroXlsx(app_.Libro(), (carpeta_ / "libro.xlsx").string());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(carpeta_ / "libro.xlsx")));
+    EXPECT_EQ(LeerArchivo(carpeta_ / "compartida" / "libro.xlsx").substr(0, 2), "PK");
+    EXPECT_EQ(NombresEnCarpeta(), (std::vector<std::string>{"compartida", "libro.xlsx"}));
 }
 
 // ---- Number formats in the file's notation ----

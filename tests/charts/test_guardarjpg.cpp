@@ -9,13 +9,18 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "charts/lienzoqt.h"
+#include "archivos_de_prueba.h"
 #include "charts/ugraficador.h"
+#include "limite_de_tamanio.h"
 #include "numerics/errores.h"
 
 namespace {
@@ -77,8 +82,77 @@ TEST_F(CarpetaTemporal, GuardaUnJpegDe2100Por1000) {
 
 TEST_F(CarpetaTemporal, GuardarEnUnaCarpetaQueNoExisteFalla) {
     const std::string archivo = (carpeta_ / "no_existe" / "g.jpg").string();
-    EXPECT_THROW(GraficoDeCurvas()->GuardarJPG(archivo, 2100, 1000, 100), EInOutError);
+    try {
+        GraficoDeCurvas()->GuardarJPG(archivo, 2100, 1000, 100);
+        FAIL() << "no lanzó";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()), "No se puede crear el archivo: " + archivo + " (la carpeta no existe)");
+    }
     EXPECT_FALSE(std::filesystem::exists(archivo));
+}
+
+std::vector<std::string> NombresEn(const std::filesystem::path& carpeta) {
+    std::vector<std::string> nombres;
+    for (const auto& entrada : std::filesystem::directory_iterator(carpeta)) nombres.push_back(entrada.path().filename());
+    return nombres;
+}
+
+// The chart saved as Qt's JPEG writer saved it in place into its file: the
+// drawing GuardarJPG makes, written straight to the file.
+std::string JpegEscritoEnSuLugar(TGrafico& g, const std::filesystem::path& ruta, int ancho, int alto, int calidad) {
+    QImage imagen(ancho, alto, QImage::Format_RGB32);
+    imagen.fill(Qt::white);
+    {
+        QPainter pintor(&imagen);
+        TLienzoQt lienzo(pintor);
+        g.Dibujar(lienzo, ancho, alto);
+    }
+    QImageWriter escritor(QString::fromStdString(ruta.string()), "jpeg");
+    escritor.setQuality(calidad);
+    EXPECT_TRUE(escritor.write(imagen)) << escritor.errorString().toStdString();
+    return LeerArchivo(ruta);
+}
+
+struct CasoJpeg {
+    int ancho, alto, calidad;
+};
+
+class BytesDelJpeg : public CarpetaTemporal, public ::testing::WithParamInterface<CasoJpeg> {};
+
+// Encoding in memory and writing through a temporary changes no byte.
+TEST_P(BytesDelJpeg, SonLosQueElEscritorDeQtEscribiaEnSuLugar) {
+    const auto [ancho, alto, calidad] = GetParam();
+    const std::filesystem::path guardado = carpeta_ / "curvas.jpg";
+    GraficoDeCurvas()->GuardarJPG(guardado.string(), ancho, alto, calidad);
+    const std::string esperado = JpegEscritoEnSuLugar(*GraficoDeCurvas(), carpeta_ / "en_su_lugar.jpg", ancho, alto,
+                                                      calidad);
+    ASSERT_GT(esperado.size(), 1000u);
+    EXPECT_TRUE(LeerArchivo(guardado) == esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tamanios, BytesDelJpeg,
+                         ::testing::Values(CasoJpeg{2100, 1000, 100}, CasoJpeg{210, 100, 75}));
+
+// A save whose writes fail after 64 KiB, as on a disk that fills up (the
+// chart's JPEG holds some 400 KiB): an error naming the file and the cause,
+// and the previous chart byte for byte, with nothing beside it.
+TEST_F(CarpetaTemporal, UnGuardadoQueFallaAMitadDejaElGraficoAnterior) {
+    const std::string archivo = (carpeta_ / "curvas_MW_PE_MT_27000.jpg").string();
+    GraficoDeCurvas()->GuardarJPG(archivo, 210, 100, 100);
+    const std::string anterior = LeerArchivo(archivo);
+    ASSERT_LT(anterior.size(), 64u * 1024);
+    std::string mensaje;
+    {
+        const TLimiteDeTamanioDeArchivo limite(64 * 1024);
+        try {
+            GraficoDeCurvas()->GuardarJPG(archivo, 2100, 1000, 100);
+        } catch (const EInOutError& e) {
+            mensaje = e.what();
+        }
+    }
+    EXPECT_EQ(mensaje, "Error escribiendo el archivo: " + archivo + " (el archivo supera el tamaño máximo permitido)");
+    EXPECT_TRUE(LeerArchivo(archivo) == anterior);
+    EXPECT_EQ(NombresEn(carpeta_), std::vector<std::string>{"curvas_MW_PE_MT_27000.jpg"});
 }
 
 // Draws on a QImage the way a paint box is drawn.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -10,13 +11,17 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
 
+#include "../soporte/limite_de_tamanio.h"
 #include "numerics/errores.h"
+#include "numerics/textoreal.h"
 
 namespace {
 
@@ -265,11 +270,12 @@ TEST_F(ArchivosDeTexto, CrearEnUnaCarpetaQueFalta) {
         TEscritorTexto::Crear(ruta);
         FAIL() << "no lanzó";
     } catch (const EInOutError& e) {
-        EXPECT_EQ(std::string(e.what()), "No se puede crear el archivo: " + ruta);
+        EXPECT_EQ(std::string(e.what()), "No se puede crear el archivo: " + ruta + " (la carpeta no existe)");
     }
 }
 
-// /dev/full accepts the open and fails every flush, as a full disk does.
+// /dev/full accepts the open and fails every flush, as a full disk does; a
+// device is written in place, there is nothing beside it to rename.
 TEST(EscritorTexto, CerrarCompruebaLaEscritura) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "sin /dev/full";
     auto escritor = TEscritorTexto::Crear("/dev/full");
@@ -278,7 +284,7 @@ TEST(EscritorTexto, CerrarCompruebaLaEscritura) {
         escritor.Cerrar();
         FAIL() << "no lanzó";
     } catch (const EInOutError& e) {
-        EXPECT_EQ(std::string(e.what()), "Error escribiendo el archivo: /dev/full");
+        EXPECT_EQ(std::string(e.what()), "Error escribiendo el archivo: /dev/full (el disco está lleno)");
     }
 }
 
@@ -371,7 +377,8 @@ TEST_F(GuardadoAtomico, SinPoderConservarLaVersionAnteriorNoLaReemplaza) {
         GuardarArchivoAtomico(Ruta("c5.pmc"), [](TEscritorTexto& f) { f.EscribirLinea("nuevo"); });
         FAIL() << "no lanzó";
     } catch (const EInOutError& e) {
-        EXPECT_EQ(std::string(e.what()), "No se puede conservar la versión anterior en: " + Ruta("c5.pmc.anterior"));
+        EXPECT_EQ(std::string(e.what()),
+                  "No se puede conservar la versión anterior en: " + Ruta("c5.pmc.anterior") + " (es una carpeta)");
     }
     EXPECT_EQ(LeerBytes(Ruta("c5.pmc")), "viejo\n");
     EXPECT_EQ(NombresEnCarpeta(), (std::vector<std::string>{"c5.pmc", "c5.pmc.anterior"}));
@@ -397,7 +404,7 @@ TEST_F(GuardadoAtomico, EnUnaCarpetaQueFalta) {
         GuardarArchivoAtomico(ruta, [&](TEscritorTexto&) { llamado = true; });
         FAIL() << "no lanzó";
     } catch (const EInOutError& e) {
-        EXPECT_EQ(std::string(e.what()), "No se puede crear el archivo: " + ruta);
+        EXPECT_EQ(std::string(e.what()), "No se puede crear el archivo: " + ruta + " (la carpeta no existe)");
     }
     EXPECT_FALSE(llamado);
     EXPECT_TRUE(NombresEnCarpeta().empty());
@@ -411,9 +418,285 @@ TEST_F(GuardadoAtomico, LosErroresDelEscritorNombranElArchivoGuardado) {
         });
         FAIL() << "no lanzó";
     } catch (const EInOutError& e) {
-        EXPECT_EQ(std::string(e.what()), "Error escribiendo el archivo: " + Ruta("c5.pmc"));
+        EXPECT_EQ(std::string(e.what()), "Error escribiendo el archivo: " + Ruta("c5.pmc") + " (el archivo ya se cerró)");
     }
+    // The callback's own close put nothing in place.
     EXPECT_TRUE(NombresEnCarpeta().empty());
+}
+
+// ---- A created file is replaced whole or not at all ----
+
+using ArchivoEntero = CarpetaTemporal;
+
+TEST_F(ArchivoEntero, ElArchivoAnteriorSigueHastaQueSeCierra) {
+    EscribirBytes(Ruta("tabla.xlt"), "corrida anterior\n");
+    fs::permissions(Ruta("tabla.xlt"), static_cast<fs::perms>(0640));
+    auto escritor = TEscritorTexto::Crear(Ruta("tabla.xlt"));
+    escritor.EscribirLinea("corrida nueva");
+    for (int k = 0; k < 20000; ++k) escritor.EscribirRealLinea(k);  // past the stream's buffer
+    EXPECT_EQ(LeerBytes(Ruta("tabla.xlt")), "corrida anterior\n");
+    escritor.Cerrar();
+    EXPECT_TRUE(LeerBytes(Ruta("tabla.xlt")).starts_with("corrida nueva\n 0.0000000000000000E+000\n"));
+    EXPECT_EQ(NombresEnCarpeta(), std::vector<std::string>{"tabla.xlt"});
+    EXPECT_EQ(fs::status(Ruta("tabla.xlt")).permissions(), static_cast<fs::perms>(0640));
+}
+
+// An exception between the first write and Cerrar: the writer is destroyed
+// unclosed, the old file stays byte for byte and no temporary is left.
+TEST_F(ArchivoEntero, UnaExcepcionAntesDeCerrarDejaElArchivoAnterior) {
+    const std::string anterior = "Fecha\tTotal\r\n01-12-2018\t3.5\n\xC3\xB1";
+    for (const bool existia : {true, false}) {
+        SCOPED_TRACE(existia ? "sobre un archivo" : "sin archivo");
+        fs::remove(Ruta("tabla.xlt"));
+        if (existia) EscribirBytes(Ruta("tabla.xlt"), anterior);
+        try {
+            auto escritor = TEscritorTexto::Crear(Ruta("tabla.xlt"));
+            escritor.EscribirLinea("Fecha\tTotal");
+            for (int k = 0; k < 20000; ++k) escritor.EscribirRealLinea(k);
+            throw std::runtime_error("fallo a mitad de la corrida");
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(NombresEnCarpeta(), existia ? std::vector<std::string>{"tabla.xlt"} : std::vector<std::string>{});
+        if (existia) {
+            EXPECT_EQ(LeerBytes(Ruta("tabla.xlt")), anterior);
+        }
+    }
+}
+
+// Moving a writer hands its temporary over: only the last owner's Cerrar or
+// destruction counts.
+TEST_F(ArchivoEntero, UnEscritorMovidoLlevaSuTemporal) {
+    auto primero = TEscritorTexto::Crear(Ruta("a.txt"));
+    primero.Escribir("uno");
+    TEscritorTexto segundo = std::move(primero);
+    segundo.Escribir(" dos");
+    auto tercero = TEscritorTexto::Crear(Ruta("b.txt"));
+    tercero.Escribir("abandonado");
+    tercero = std::move(segundo);  // b.txt's writer goes without a close
+    tercero.Cerrar();
+    EXPECT_EQ(NombresEnCarpeta(), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(LeerBytes(Ruta("a.txt")), "uno dos");
+}
+
+// Two writers of one name at once, as two runs into one folder: each close
+// leaves one writer's whole text, never a mixture.
+TEST_F(ArchivoEntero, DosEscritoresDeUnNombreDejanElTextoEnteroDeUno) {
+    auto a = TEscritorTexto::Crear(Ruta("tabla.xlt"));
+    auto b = TEscritorTexto::Crear(Ruta("tabla.xlt"));
+    std::string textoA, textoB;
+    for (int k = 0; k < 5000; ++k) {
+        const std::string filaA = "a\t" + std::to_string(k) + "\n", filaB = "b\t" + std::to_string(2 * k) + "\n";
+        a.Escribir(filaA);
+        b.Escribir(filaB);
+        textoA += filaA;
+        textoB += filaB;
+    }
+    b.Escribir("fin de b\n");
+    textoB += "fin de b\n";
+    a.Cerrar();
+    EXPECT_EQ(LeerBytes(Ruta("tabla.xlt")), textoA);
+    b.Cerrar();
+    EXPECT_EQ(LeerBytes(Ruta("tabla.xlt")), textoB);
+    EXPECT_EQ(NombresEnCarpeta(), std::vector<std::string>{"tabla.xlt"});
+}
+
+TEST_F(ArchivoEntero, UnaCarpetaNoSeReemplaza) {
+    fs::create_directory(Ruta("tabla.xlt"));
+    try {
+        TEscritorTexto::Crear(Ruta("tabla.xlt"));
+        FAIL() << "no lanzó";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()), "No se puede crear el archivo: " + Ruta("tabla.xlt") + " (es una carpeta)");
+    }
+    EXPECT_EQ(NombresEnCarpeta(), std::vector<std::string>{"tabla.xlt"});
+}
+
+// Writes that fail after some bytes, as on a disk that fills up: the error
+// names the file and the cause, the old file stays, no temporary is left. A
+// table, a model file through the atomic save, and whole bytes.
+struct CasoEscrituraFallida {
+    const char* descripcion;
+    std::function<void(const std::string& ruta, const std::string& texto)> escribir;
+};
+
+void PrintTo(const CasoEscrituraFallida& caso, std::ostream* salida) { *salida << caso.descripcion; }
+
+class EscrituraQueFallaAMitad : public CarpetaTemporal,
+                                public ::testing::WithParamInterface<CasoEscrituraFallida> {};
+
+TEST_P(EscrituraQueFallaAMitad, NombraElArchivoYLaCausaYDejaElAnterior) {
+    const std::string ruta = Ruta("c5.pmc");
+    const std::string anterior = "VERSION=3\n" + std::string(100, 'v');
+    EscribirBytes(ruta, anterior);
+    std::string texto;
+    for (int k = 0; k < 20000; ++k) texto += RealATextoDefecto(k) + "\n";  // well past the limit and a buffer
+    std::string mensaje;
+    {
+        const TLimiteDeTamanioDeArchivo limite(64 * 1024);
+        try {
+            GetParam().escribir(ruta, texto);
+        } catch (const EInOutError& e) {
+            mensaje = e.what();
+        }
+    }
+    EXPECT_EQ(mensaje, "Error escribiendo el archivo: " + ruta + " (el archivo supera el tamaño máximo permitido)");
+    EXPECT_EQ(LeerBytes(ruta), anterior);
+    EXPECT_EQ(NombresEnCarpeta(), std::vector<std::string>{"c5.pmc"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EscrituraQueFallaAMitad,
+    ::testing::Values(
+        CasoEscrituraFallida{"Tabla",
+                             [](const std::string& ruta, const std::string& texto) {
+                                 auto f = TEscritorTexto::Crear(ruta);
+                                 f.Escribir(texto);
+                                 f.Cerrar();
+                             }},
+        // The failure comes from the flush at Cerrar: every write fitted the buffer.
+        CasoEscrituraFallida{"TablaQueFallaAlCerrar",
+                             [](const std::string& ruta, const std::string&) {
+                                 auto f = TEscritorTexto::Crear(ruta);
+                                 f.Escribir(std::string(64 * 1024 - 10, 'x'));
+                                 f.Escribir(std::string(100, 'y'));
+                                 f.Cerrar();
+                             }},
+        CasoEscrituraFallida{"Modelo",
+                             [](const std::string& ruta, const std::string& texto) {
+                                 GuardarArchivoAtomico(ruta, [&texto](TEscritorTexto& f) { f.Escribir(texto); });
+                             }},
+        CasoEscrituraFallida{"Bytes", [](const std::string& ruta,
+                                         const std::string& texto) { GuardarBytesEnArchivo(ruta, texto); }}),
+    [](const ::testing::TestParamInfo<CasoEscrituraFallida>& info) { return std::string(info.param.descripcion); });
+
+TEST_F(ArchivoEntero, GuardarBytesEscribeElArchivoEntero) {
+    const std::string bytes("\xFF\xD8\xFF\x00\r\n\x1A", 7);
+    GuardarBytesEnArchivo(Ruta("g.jpg"), bytes);
+    GuardarBytesEnArchivo(Ruta("g.jpg"), bytes + bytes);
+    EXPECT_EQ(LeerBytes(Ruta("g.jpg")), bytes + bytes);
+    EXPECT_EQ(NombresEnCarpeta(), std::vector<std::string>{"g.jpg"});  // no copy of an older chart
+}
+
+// A writer that opens the file by its own name (the workbook library does)
+// writes into the replacement's temporary.
+TEST_F(ArchivoEntero, UnReemplazoSinConfirmarSeDescarta) {
+    EscribirBytes(Ruta("libro.xlsx"), "anterior");
+    {
+        TReemplazoDeArchivo reemplazo(Ruta("libro.xlsx"));
+        EscribirBytes(reemplazo.Temporal(), "a medias");
+        EXPECT_EQ(NombresEnCarpeta().size(), 2u);
+    }
+    EXPECT_EQ(NombresEnCarpeta(), std::vector<std::string>{"libro.xlsx"});
+    EXPECT_EQ(LeerBytes(Ruta("libro.xlsx")), "anterior");
+
+    TReemplazoDeArchivo reemplazo(Ruta("libro.xlsx"));
+    EscribirBytes(reemplazo.Temporal(), "nuevo");
+    reemplazo.Confirmar();
+    EXPECT_EQ(LeerBytes(Ruta("libro.xlsx")), "nuevo");
+    EXPECT_EQ(NombresEnCarpeta(), std::vector<std::string>{"libro.xlsx"});
+}
+
+// The cause in the program's own words, whatever the C library's language.
+TEST(CausaDelError, EnPalabrasDelPrograma) {
+    EXPECT_EQ(CausaDelError(0), "");
+    EXPECT_EQ(CausaDelError(ENOSPC), " (el disco está lleno)");
+    EXPECT_EQ(CausaDelError(EDQUOT), " (se agotó la cuota de disco)");
+    EXPECT_EQ(CausaDelError(EFBIG), " (el archivo supera el tamaño máximo permitido)");
+    EXPECT_EQ(CausaDelError(EACCES), " (permiso denegado)");
+    EXPECT_EQ(CausaDelError(EROFS), " (el disco es de solo lectura)");
+    EXPECT_EQ(CausaDelError(EOWNERDEAD), " (error del sistema " + std::to_string(EOWNERDEAD) + ")");
+}
+
+// ---- Symbolic links ----
+
+// A plant folder whose model file is a link to a shared copy in another folder.
+class EnlaceAUnModelo : public CarpetaTemporal {
+protected:
+    void SetUp() override {
+        CarpetaTemporal::SetUp();
+        fs::create_directories(carpeta_ / "compartida");
+        fs::create_directories(carpeta_ / "planta");
+        EscribirBytes(Ruta("compartida/c9001.pmc"), "modelo viejo\n");
+    }
+    std::vector<std::string> NombresEn(const std::string& carpeta) const {
+        std::vector<std::string> nombres;
+        for (const auto& entrada : fs::directory_iterator(carpeta_ / carpeta))
+            nombres.push_back(entrada.path().filename());
+        std::sort(nombres.begin(), nombres.end());
+        return nombres;
+    }
+    std::string Guardar(const std::string& ruta, const std::string& texto) {
+        ::testing::internal::CaptureStdout();
+        GuardarArchivoAtomico(ruta, [&texto](TEscritorTexto& f) { f.Escribir(texto); });
+        return ::testing::internal::GetCapturedStdout();
+    }
+};
+
+struct CasoEnlace {
+    const char* descripcion;
+    std::vector<std::pair<std::string, std::string>> enlaces;  // (link, what it holds), last made first
+};
+
+void PrintTo(const CasoEnlace& caso, std::ostream* salida) { *salida << caso.descripcion; }
+
+class EnlacesAUnModelo : public EnlaceAUnModelo, public ::testing::WithParamInterface<CasoEnlace> {
+protected:
+    // What a link holds; "ABSOLUTO" stands for the shared copy's absolute path.
+    std::string Destino(const std::string& texto) const {
+        return texto == "ABSOLUTO" ? Ruta("compartida/c9001.pmc") : texto;
+    }
+};
+
+// The save replaces the link's target: the link stays a link, the target
+// holds the new model and its old version is kept beside it as a file.
+TEST_P(EnlacesAUnModelo, ElGuardadoReemplazaElDestinoYElEnlaceSigue) {
+    for (const auto& [enlace, destino] : GetParam().enlaces) fs::create_symlink(Destino(destino), carpeta_ / enlace);
+    const std::string consola = Guardar(Ruta("planta/c9001.pmc"), "modelo nuevo\n");
+
+    for (const auto& [enlace, destino] : GetParam().enlaces) {
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(carpeta_ / enlace))) << enlace;
+        EXPECT_EQ(fs::read_symlink(carpeta_ / enlace), Destino(destino)) << enlace;
+    }
+    EXPECT_EQ(LeerBytes(Ruta("compartida/c9001.pmc")), "modelo nuevo\n");
+    EXPECT_EQ(LeerBytes(Ruta("planta/c9001.pmc")), "modelo nuevo\n");
+    EXPECT_EQ(fs::symlink_status(Ruta("compartida/c9001.pmc.anterior")).type(), fs::file_type::regular);
+    EXPECT_EQ(LeerBytes(Ruta("compartida/c9001.pmc.anterior")), "modelo viejo\n");
+    EXPECT_EQ(consola, "El archivo anterior se conserva en: " + Ruta("compartida/c9001.pmc.anterior") + "\n");
+    EXPECT_FALSE(fs::exists(Ruta("planta/c9001.pmc.anterior")));
+    for (const std::string& nombre : NombresEn("planta")) EXPECT_EQ(nombre.find(".tmp"), std::string::npos);
+    EXPECT_EQ(NombresEn("compartida"), (std::vector<std::string>{"c9001.pmc", "c9001.pmc.anterior"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EnlacesAUnModelo,
+    ::testing::Values(CasoEnlace{"Relativo", {{"planta/c9001.pmc", "../compartida/c9001.pmc"}}},
+                      CasoEnlace{"Absoluto", {{"planta/c9001.pmc", "ABSOLUTO"}}},
+                      // planta/c9001.pmc -> enlace.pmc (in its own folder) -> ../compartida/c9001.pmc
+                      CasoEnlace{"Cadena",
+                                 {{"planta/enlace.pmc", "../compartida/c9001.pmc"}, {"planta/c9001.pmc", "enlace.pmc"}}}),
+    [](const ::testing::TestParamInfo<CasoEnlace>& info) { return std::string(info.param.descripcion); });
+
+TEST_F(EnlaceAUnModelo, UnEnlaceSinDestinoCreaSuDestino) {
+    fs::create_symlink("../compartida/nuevo.pmc", carpeta_ / "planta/nuevo.pmc");
+    auto f = TEscritorTexto::Crear(Ruta("planta/nuevo.pmc"));
+    f.EscribirLinea("modelo");
+    f.Cerrar();
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Ruta("planta/nuevo.pmc"))));
+    EXPECT_EQ(LeerBytes(Ruta("compartida/nuevo.pmc")), "modelo\n");
+}
+
+TEST_F(EnlaceAUnModelo, UnCicloDeEnlacesSeRechaza) {
+    fs::create_symlink("b.pmc", carpeta_ / "planta/a.pmc");
+    fs::create_symlink("a.pmc", carpeta_ / "planta/b.pmc");
+    try {
+        Guardar(Ruta("planta/a.pmc"), "modelo");
+        FAIL() << "no lanzó";
+    } catch (const EInOutError& e) {
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::string(e.what()),
+                  "No se puede crear el archivo: " + Ruta("planta/a.pmc") + " (demasiados enlaces simbólicos)");
+    }
+    EXPECT_EQ(NombresEn("planta"), (std::vector<std::string>{"a.pmc", "b.pmc"}));
 }
 
 }  // namespace
