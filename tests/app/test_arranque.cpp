@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/ajustesdelsistema.h"
 #include "app/arranque.h"
 #include "data/utsdbTypes.h"
 #include "numerics/formatsettings.h"

@@ -35,7 +35,7 @@
 #include <string>
 #include <utility>
 
-#include "app/arranque.h"
+#include "app/ajustesdelsistema.h"
 #include "app/corrida.h"
 #include "app/cuadroerror.h"
 #include "app/traducciones.h"
