@@ -76,4 +76,12 @@ TEST(AjustesDelLocale, FormatosYSeparadoresDeCadaLocale) {
     }
 }
 
+// Under C, whichever spelling the environment gives it, the settings read
+// are those of a default FormatSettings, which the tests' C pass has always
+// run under.
+TEST(AjustesDelLocale, BajoCSonLosAjustesPorDefecto) {
+    for (const char* nombre : {"C", "POSIX", "C.UTF-8"})
+        EXPECT_EQ(AjustesDelLocale(QLocale(QString::fromLatin1(nombre))), FormatSettings{}) << nombre;
+}
+
 }  // namespace

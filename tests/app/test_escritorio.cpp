@@ -43,6 +43,7 @@
 #include "controles.h"
 #include "data/ucarpetasmodelos.h"
 #include "numerics/consola.h"
+#include "numerics/fechas.h"
 #include "unidad_temporal.h"
 
 namespace fs = std::filesystem;
@@ -179,7 +180,7 @@ TEST(CalendarioDeLasFechas, MesesYDiasEnCastellanoConLaFechaEnElFormatoEnVigor) 
         EXPECT_EQ(calendario.standaloneDayName(3).toLower(), QStringLiteral("miércoles")) << nombre;
         EXPECT_EQ(selector->locale(), QLocale()) << nombre;
     }
-    EXPECT_EQ(ControlDe<QDateEdit>(ventana, "FechaDesde1")->text(), QStringLiteral("01/02/2018"));
+    EXPECT_EQ(ControlDe<QDateEdit>(ventana, "FechaDesde1")->text().toStdString(), DateToStr(EncodeDate(2018, 2, 1)));
 }
 
 // ---- The console pane and input during a run ----
