@@ -9,7 +9,8 @@
 // Binaries that draw (charts and above) also get a Qt application, offscreen
 // unless the environment chooses a platform; the window's binary gets a
 // QApplication, which widgets need. No capture of standard output or error
-// outlives the test that opened it (tests/soporte/captura_salida.h).
+// outlives the test that opened it (tests/soporte/captura_salida.h), and no
+// test leaves its number settings behind (tests/soporte/guardian_de_ajustes.h).
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -19,6 +20,7 @@
 #include "numerics/formatsettings.h"
 #include "numerics/inicio.h"
 #include "tests/soporte/captura_salida.h"
+#include "tests/soporte/guardian_de_ajustes.h"
 
 #if defined(QUENDAL_TEST_CON_WIDGETS)
 #include <QApplication>
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // GoogleTest owns its listeners.
     ::testing::UnitTest::GetInstance()->listeners().Append(std::make_unique<TLiberadorDeCapturas>().release());
+    ::testing::UnitTest::GetInstance()->listeners().Append(std::make_unique<TGuardianDeAjustes>().release());
     std::setlocale(LC_ALL, "");
 #ifdef QUENDAL_TEST_CON_QT
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -44,6 +44,7 @@
 #include "data/ucarpetasmodelos.h"
 #include "numerics/consola.h"
 #include "numerics/fechas.h"
+#include "numerics/uauxiliares.h"
 #include "unidad_temporal.h"
 
 namespace fs = std::filesystem;
@@ -180,6 +181,9 @@ TEST(CalendarioDeLasFechas, MesesYDiasEnCastellanoConLaFechaEnElFormatoEnVigor) 
         EXPECT_EQ(calendario.standaloneDayName(3).toLower(), QStringLiteral("miércoles")) << nombre;
         EXPECT_EQ(selector->locale(), QLocale()) << nombre;
     }
+    // The user's short date with a four-digit year, as the program writes
+    // dates once the invariant formats have been pushed and popped.
+    { const TFormatosInvariantes invariantes; }
     EXPECT_EQ(ControlDe<QDateEdit>(ventana, "FechaDesde1")->text().toStdString(), DateToStr(EncodeDate(2018, 2, 1)));
 }
 
