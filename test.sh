@@ -10,11 +10,14 @@ instalar_faltantes
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
 
+# Each test binary starts as the program does, with the C library's locale
+# and the user's number settings from the environment: the first pass is
+# the C pass whatever the caller's locale.
 run_build() {
     local dir="$1"; shift
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir" -j"$jobs"
-    (cd "$dir" && ctest -j"$jobs" --output-on-failure --timeout 600)
+    (cd "$dir" && LANG=C.UTF-8 LC_ALL=C.UTF-8 ctest -j"$jobs" --output-on-failure --timeout 600)
 }
 
 # Most users' desktops write a decimal comma: the normal build's tests run a

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "app/ajustesdelsistema.h"
 #include "app/arranque.h"
 #include "app/traducciones.h"
 #include "app/uQuendal.h"

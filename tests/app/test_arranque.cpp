@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/ajustesdelsistema.h"
 #include "app/arranque.h"
 #include "data/utsdbTypes.h"
 #include "numerics/formatsettings.h"
@@ -73,6 +74,14 @@ TEST(AjustesDelLocale, FormatosYSeparadoresDeCadaLocale) {
         EXPECT_EQ(a.DateSeparator, c.separadorFecha) << c.locale;
         EXPECT_EQ(a.TimeSeparator, ':') << c.locale;
     }
+}
+
+// Under C, whichever spelling the environment gives it, the settings read
+// are those of a default FormatSettings, which the tests' C pass has always
+// run under.
+TEST(AjustesDelLocale, BajoCSonLosAjustesPorDefecto) {
+    for (const char* nombre : {"C", "POSIX", "C.UTF-8"})
+        EXPECT_EQ(AjustesDelLocale(QLocale(QString::fromLatin1(nombre))), FormatSettings{}) << nombre;
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "models/uparques_modelocombinado.h"
 #include "models/uparques_modeloempirico.h"
 #include "models/uparques_modeloteorico.h"
+#include "numerics/fechas.h"
 #include "numerics/textoreal.h"
 #include "numerics/uproblema.h"
 #include "unidad_temporal.h"
@@ -130,7 +131,7 @@ TEST_F(Entradas, CargarModeloCalibradoLoMuestraEnLaVentana) {
         {"eAlfaTerreno", "0.5"},      {"efpv3pe1", "1.8"},          {"efpv3pe", "1.8"},
         {"eFactorPerdidasParque1", "0.01"}, {"eFactorPerdidasParque", "0.01"},
         {"eLimiteDePotencia1", "24"}, {"eLimiteDePotencia", "24"}};
-    for (const auto& [caja, texto] : cajas) EXPECT_EQ(Texto(caja), QString::fromLatin1(texto)) << caja;
+    for (const auto& [caja, texto] : cajas) EXPECT_EQ(Texto(caja), EnVigor(texto)) << caja;
     const QString etha = QString::fromStdString(modelo->Parque->meteo_etha.ACadena());
     EXPECT_TRUE(etha.startsWith(QStringLiteral("[72|10]")));
     EXPECT_EQ(Texto("eEthaMeteo"), etha);
@@ -179,7 +180,7 @@ TEST_F(Entradas, CargarCanceladoNoCambiaNada) {
     EXPECT_TRUE(errores.isEmpty());
     EXPECT_EQ(Modelos().CalibradorActual(), nullptr);
     EXPECT_EQ(ventana->windowTitle(), QStringLiteral("FormQuendal"));
-    EXPECT_EQ(Texto("eGamma_Atmosfera1"), QStringLiteral("0.4"));
+    EXPECT_EQ(Texto("eGamma_Atmosfera1"), EnVigor("0.4"));
     EXPECT_EQ(Texto("efpv3pe1"), QStringLiteral("1"));
     EXPECT_EQ(Contenido(RutaModeloDemo()), antes);
 }
@@ -341,7 +342,7 @@ TEST_F(Simular, DibujaElMapaDeVelocidadesEnLasDosImagenes) {
 
 TEST_F(Simular, LosValoresTecleadosCambianElParque) {
     CargarModeloDemo();
-    Control("eAlfaTerreno1")->setText(QStringLiteral("0.25"));
+    Control("eAlfaTerreno1")->setText(EnVigor("0.25"));
     Control("eLimiteDePotencia1")->setText(QStringLiteral("2*5"));
     TMatR unos(72, 10);
     unos.Unos();
@@ -352,7 +353,7 @@ TEST_F(Simular, LosValoresTecleadosCambianElParque) {
     EXPECT_EQ(parque.alfa_terreno, 0.25);
     EXPECT_EQ(parque.potencia_autorizada_mw, 10);
     EXPECT_EQ(parque.meteo_etha.SumaElementos(), 720);
-    EXPECT_LE(Texto("ePE_MW_ModeloTeorico1").toDouble(), 10);
+    EXPECT_LE(NumeroDeCaja(Texto("ePE_MW_ModeloTeorico1")), 10);
 }
 
 // Every box is read before the park changes: a parameter typed before the
@@ -376,7 +377,10 @@ TEST_F(Simular, UnNumeroIlegibleTerminaConElErrorDeConversion) {
     Control("eVAnemoEntrada1")->setText(QStringLiteral("9,9x"));
     Clic("btCalcular1");
     ASSERT_EQ(errores.size(), 1);
-    EXPECT_EQ(errores[0], QStringLiteral("Velocidad E.M. [m/s]: Error: no se puede evaluar \"9,9x\" a un número real"));
+    // Under a decimal comma the message adds a word on the separator.
+    const std::string pista = AjustesFormato().DecimalSeparator == '.' ? "" : " (el separador decimal es ',')";
+    EXPECT_EQ(errores[0].toStdString(),
+              "Velocidad E.M. [m/s]: Error: no se puede evaluar \"9,9x\" a un número real" + pista);
 }
 
 // Each box read by an operation names its label when it holds no number.
@@ -498,10 +502,15 @@ struct TBotonDelParque {
 };
 
 // The demo's calibrated model loaded by "Cargar Modelo Calibrado", and a
-// "c:\basura" for the P(V) plot to save into.
+// "c:\basura" for the P(V) plot to save into. The window starts under C's
+// settings, whatever the environment: the table's texts and messages are a
+// decimal point's (under a comma a table with text left over adds a word on
+// the separator, shown in test_formatos_regionales.cpp).
 class CajaRechazada : public Simular,
                       public ::testing::WithParamInterface<std::tuple<TCasoCajaRechazada, TBotonDelParque>> {
 protected:
+    TAjustesDeUsuario ajustesDeC_{AjustesDeC()};
+
     void SetUp() override {
         Simular::SetUp();
         fs::create_directories(Basura());
@@ -734,7 +743,9 @@ TEST_F(Corridas, DesdeDespuesDeHastaSeRechazaAntesDeAbrirElDialogo) {
         Clic(boton);
         respuestas.clear();
         ASSERT_EQ(errores.size(), 1) << boton;
-        EXPECT_EQ(errores[0], QStringLiteral("La fecha Desde (01/03/2018) es posterior a la fecha Hasta (01/02/2018)."))
+        EXPECT_EQ(errores[0].toStdString(), "La fecha Desde (" + DateToStr(EncodeDate(2018, 3, 1)) +
+                                                ") es posterior a la fecha Hasta (" +
+                                                DateToStr(EncodeDate(2018, 2, 1)) + ").")
             << boton;
     }
     EXPECT_TRUE(pedidos.empty());

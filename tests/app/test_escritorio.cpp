@@ -35,7 +35,7 @@
 #include <string>
 #include <utility>
 
-#include "app/arranque.h"
+#include "app/ajustesdelsistema.h"
 #include "app/corrida.h"
 #include "app/cuadroerror.h"
 #include "app/traducciones.h"
@@ -43,6 +43,8 @@
 #include "controles.h"
 #include "data/ucarpetasmodelos.h"
 #include "numerics/consola.h"
+#include "numerics/fechas.h"
+#include "numerics/uauxiliares.h"
 #include "unidad_temporal.h"
 
 namespace fs = std::filesystem;
@@ -179,7 +181,10 @@ TEST(CalendarioDeLasFechas, MesesYDiasEnCastellanoConLaFechaEnElFormatoEnVigor) 
         EXPECT_EQ(calendario.standaloneDayName(3).toLower(), QStringLiteral("miércoles")) << nombre;
         EXPECT_EQ(selector->locale(), QLocale()) << nombre;
     }
-    EXPECT_EQ(ControlDe<QDateEdit>(ventana, "FechaDesde1")->text(), QStringLiteral("01/02/2018"));
+    // The user's short date with a four-digit year, as the program writes
+    // dates once the invariant formats have been pushed and popped.
+    { const TFormatosInvariantes invariantes; }
+    EXPECT_EQ(ControlDe<QDateEdit>(ventana, "FechaDesde1")->text().toStdString(), DateToStr(EncodeDate(2018, 2, 1)));
 }
 
 // ---- The console pane and input during a run ----

@@ -22,6 +22,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/ajustesdelsistema.h"
 #include "app/arranque.h"
 #include "app/uQuendal.h"
 #include "controles.h"

@@ -17,6 +17,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/ajustesdelsistema.h"
 #include "app/arranque.h"
 #include "app/uQuendal.h"
 #include "archivos_de_prueba.h"

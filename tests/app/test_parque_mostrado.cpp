@@ -161,7 +161,7 @@ TEST_P(ParqueMostrado, GuardarCalSoloConElParqueDelCalibrador) {
     const double alfaDelCalibrador = ParqueDelCalibrador().alfa_terreno;
     const TParque_ModeloTeorico* mostrado = Modelos().ParqueActual();
     const double alfaMostrado = mostrado->alfa_terreno;
-    Escribir("eAlfaTerreno1", "0.125");
+    Escribir("eAlfaTerreno1", ConDecimalEnVigor("0.125"));
     Elegir(guardado);
     Pulsar("btGuardarCalibrador");
     if (GetParam() == TMostrado::DelCalibrador) {
@@ -216,7 +216,7 @@ TEST_P(ParqueMostrado, SimularDibujaElParqueMostradoYSoloDaElEmpiricoDeSuCentral
         EXPECT_EQ(ParqueDelCalibrador().potencia_autorizada_mw, potenciaDelCalibrador)
             << "the boxes go to the park shown";
     }
-    const double teorica = Texto("ePE_MW_ModeloTeorico1").toDouble();
+    const double teorica = NumeroDeCaja(Texto("ePE_MW_ModeloTeorico1"));
     EXPECT_GT(teorica, 0);
     EXPECT_LE(teorica, 3);
     if (GetParam() == TMostrado::DeOtraCentral) {
@@ -398,7 +398,7 @@ TEST_F(ParqueBajado, DeOtraCentralNiGuardaNiGraficaYSimulaSoloElParqueBajado) {
 
     const std::string guardado = (Basura() / "guardado.clp").string();
     const std::string archivoDelCalibrador = apoyo_calibrador::LeerArchivo(RutaCalibrador(kNidDemo));
-    Escribir("eAlfaTerreno1", "0.125");
+    Escribir("eAlfaTerreno1", ConDecimalEnVigor("0.125"));
     Elegir(guardado);
     Pulsar("btGuardarCalibrador");
     ASSERT_EQ(errores.size(), 1);
@@ -424,7 +424,7 @@ TEST_F(ParqueBajado, DeOtraCentralNiGuardaNiGraficaYSimulaSoloElParqueBajado) {
     const std::string consola = Pulsar("btCalcular1");
     ASSERT_TRUE(errores.isEmpty()) << Errores();
     EXPECT_EQ(Modelos().ParqueActual(), bajado);
-    const double teorica = Texto("ePE_MW_ModeloTeorico1").toDouble();
+    const double teorica = NumeroDeCaja(Texto("ePE_MW_ModeloTeorico1"));
     EXPECT_GT(teorica, 0);
     EXPECT_LE(teorica, 4);
     EXPECT_EQ(Texto("ePE_MW_Representantes1"), QString());
@@ -442,7 +442,7 @@ TEST_F(ParqueBajado, DeLaMismaCentralNoGuardaPeroGraficaYSimula) {
     ASSERT_NE(bajado, calibrador->Parque.get());
 
     const std::string guardado = (Basura() / "guardado.clp").string();
-    Escribir("eAlfaTerreno1", "0.125");
+    Escribir("eAlfaTerreno1", ConDecimalEnVigor("0.125"));
     Elegir(guardado);
     Pulsar("btGuardarCalibrador");
     ASSERT_EQ(errores.size(), 1);
@@ -491,7 +491,7 @@ TEST_F(ParqueBajado, MuestraSusPropiosValoresYSimularLosConserva) {
     Pulsar("btCalcular1");
     ASSERT_TRUE(errores.isEmpty()) << Errores();
     ASSERT_EQ(Modelos().ParqueActual(), bajado);
-    const double teorica = Texto("ePE_MW_ModeloTeorico1").toDouble();
+    const double teorica = NumeroDeCaja(Texto("ePE_MW_ModeloTeorico1"));
     EXPECT_GT(teorica, 0);
     EXPECT_LE(teorica, 3);
     EXPECT_EQ(TValoresDelParque(*bajado), comoSeBajo);

@@ -159,7 +159,7 @@ TEST_F(PestaniasOcultas, CargarCalLoMuestraYGuardarCalEscribeLoDeLasCajas) {
     EXPECT_EQ(ventana->Modelos().ParqueActual(), ventana->Modelos().CalibradorActual()->Parque.get());
     EXPECT_TRUE(ventana->windowTitle().startsWith(QStringLiteral("Calibrador cargado, Parque: ")));
 
-    Escribir("eAlfaTerreno", "0.125");
+    Escribir("eAlfaTerreno", ConDecimalEnVigor("0.125"));
     const std::string copia = (fs::path(unidad_) / "copia.clp").string();
     respuestaDialogo = QString::fromStdString(copia);
     Pulsar("btGuardarCalibrador");
@@ -211,7 +211,7 @@ class GraficoPV : public PestaniasOcultas, public ::testing::WithParamInterface<
 TEST_P(GraficoPV, ElNombreLlevaLaDireccionEnCentesimasTruncadas) {
     CargarModeloCombinado(EscribirCalibradorDeMano(12));
     fs::create_directories(Basura());
-    Escribir("eDir", GetParam().direccion);
+    Escribir("eDir", ConDecimalEnVigor(GetParam().direccion));
     Pulsar("btPlot_PV_MEMTMC");
     ASSERT_TRUE(errores.isEmpty()) << Errores();
     EXPECT_TRUE(fs::exists(Basura() / GetParam().archivo));
@@ -303,7 +303,7 @@ TEST_F(PestaniasOcultas, PlantaSinteticaCalibradorModeloCombinadoYCarga) {
     EXPECT_EQ(Celda("StringGrid1", 2, 0), QStringLiteral("Máximo"));
     EXPECT_EQ(Celda("StringGrid1", 0, 1), QStringLiteral("Velocidad [m/s]"));
     EXPECT_EQ(Celda("StringGrid1", 0, 7), QStringLiteral("CGM [MW]"));
-    const double potenciaMaxima = Celda("StringGrid1", 2, 2).toDouble();
+    const double potenciaMaxima = NumeroDeCaja(Celda("StringGrid1", 2, 2));
     EXPECT_GT(potenciaMaxima, 0);
     EXPECT_LE(potenciaMaxima, 24 * 1.05);
     // The file read back is the calibrator shown.

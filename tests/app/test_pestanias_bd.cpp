@@ -29,6 +29,8 @@
 #include "tests/models/test_calibrador_apoyo.h"
 #include "tests/models/test_parque_bd_base.h"
 #include "tests/models/test_solar_comun.h"
+#include "controles.h"
+#include "numerics/fechas.h"
 #include "ventana_con_base_de_datos.h"
 
 namespace {
@@ -390,7 +392,7 @@ class CalcularViento : public VentanaConBaseDeDatos, public ::testing::WithParam
 TEST_P(CalcularViento, RechazaLoQueNoSePuedeGenerarYBuscaLoDemas) {
     const TCasoViento caso = GetParam();
     BajarParque();
-    Escribir("vientoparapot", caso.potencia);
+    Escribir("vientoparapot", ConDecimalEnVigor(caso.potencia).c_str());
     Escribir("eDir", "200");
     Pulsar("Calcularviento");
     ASSERT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('\n')).toStdString();
@@ -400,11 +402,11 @@ TEST_P(CalcularViento, RechazaLoQueNoSePuedeGenerarYBuscaLoDemas) {
         EXPECT_TRUE(avisos.isEmpty());
         TParque_ModeloTeorico* parque = ventana->Modelos().ParqueActual();
         EXPECT_EQ(parque->direccion, 200) << "the direction box is applied first";
-        const double v = resultado.toDouble();
+        const double v = NumeroDeCaja(resultado);
         // The search stops within 0.5 MW of the wanted power.
         EXPECT_NEAR(parque->PotenciaDesdeEstacion(DensidadBase, PotenciaDelViento(v, DensidadBase),
                                                   parque->potencia_autorizada_mw),
-                    QString::fromUtf8(caso.potencia).toDouble(), 0.5);  // Qt reads "." whatever the locale
+                    NumeroDeCaja(EnVigor(caso.potencia)), 0.5);
     } else {
         EXPECT_TRUE(resultado.isEmpty());
         ASSERT_EQ(avisos.size(), 1);
@@ -431,7 +433,7 @@ TEST_F(VentanaConBaseDeDatos, CalcularVientoEnUnaCentralDeUnMolinoDaLaPotenciaPe
     TParque_ModeloTeorico* parque = ventana->Modelos().ParqueActual();
     ASSERT_EQ(parque->molinos.size(), 1u);
     ASSERT_EQ(parque->potencia_autorizada_mw, 3.6);
-    Escribir("vientoparapot", "0.36");
+    Escribir("vientoparapot", ConDecimalEnVigor("0.36").c_str());
     Escribir("eDir", "200");
     Pulsar("Calcularviento");
     ASSERT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('\n')).toStdString();
@@ -623,7 +625,9 @@ TEST_F(PestaniaSolar, UnAnilloDeMasDeUnAnioOFechasAlRevesSeRechazanAntesDeReempl
     ventana->findChild<QDateEdit*>(QStringLiteral("FechaDesde_Solar"))->setDate(QDate(2018, 1, 2));
     consola = Pulsar("btProcesarRestricciones_solar");
     ASSERT_EQ(errores.size(), 2);
-    EXPECT_EQ(errores[1], QStringLiteral("La fecha Desde (02/01/2018) es posterior a la fecha Hasta (01/01/2018)."));
+    EXPECT_EQ(errores[1].toStdString(), "La fecha Desde (" + DateToStr(EncodeDate(2018, 1, 2)) +
+                                            ") es posterior a la fecha Hasta (" + DateToStr(EncodeDate(2018, 1, 1)) +
+                                            ").");
     EXPECT_EQ(consola, "");
     EXPECT_EQ(ventana->Modelos().GeneradorSolarActual(), modelo);
 }

@@ -87,7 +87,7 @@ TEST_F(Ventana, ValoresInicialesDeLasCajas) {
         {"eVAnemoResultante1", "???"}, {"ePE_MW_ModeloTeorico1", "ePE_MW_ModeloTeorico"},
         {"vientoparapot", "50"}, {"NIDsupercentralBorrar", "202128"}, {"PorcentajeAjusteCurvaSsup", "100"},
         {"eNidCentral", ""}, {"eMolino", "eMolino"}, {"eHoras_Buffer_Solar", "3"}};
-    for (const auto& [nombre, texto] : esperados) EXPECT_EQ(Texto(nombre), QString::fromUtf8(texto)) << nombre;
+    for (const auto& [nombre, texto] : esperados) EXPECT_EQ(Texto(nombre), EnVigor(texto)) << nombre;
     for (const char* casilla : {"cbSoloTeorico", "cbSeriesConVelLibre", "flg_sinMatrizFactores", "cbCambiarTodosLosRo"})
         EXPECT_FALSE(Control<QCheckBox>(casilla)->isChecked()) << casilla;
     EXPECT_EQ(ventana->Modelos().CalibradorActual(), nullptr);
@@ -332,7 +332,7 @@ TEST_F(RatonSobreElParque, SobreUnMolinoMuestraCoordenadasVelocidadYPotencia) {
     Parque().PixelAMundo(w, p.x(), p.y());
     EXPECT_EQ(Texto("eCoordenadasXY"), QString::fromStdString("x: " + FormatoGeneral(w.x, 15) + ", y: " +
                                                               FormatoGeneral(w.y, 15)));
-    EXPECT_EQ(Texto("eMolino"), QStringLiteral("v: 8.0, P:1.3"));
+    EXPECT_EQ(Texto("eMolino"), "v: " + EnVigor("8.0") + ", P:" + EnVigor("1.3"));
 }
 
 TEST_F(RatonSobreElParque, LejosDeLosMolinosSoloCambianLasCoordenadas) {
@@ -351,7 +351,7 @@ TEST_F(RatonSobreElParque, ClicEnUnMolinoLoEligeYCopiaSuEstelaAlPortapapeles) {
     QTest::mouseClick(caja, Qt::LeftButton, {}, PixelDe(500, 200));
     ASSERT_NE(ventana->Modelos().MolinoSeleccionado(), nullptr);
     EXPECT_EQ(ventana->Modelos().MolinoSeleccionado()->posicion.x, 500);
-    EXPECT_EQ(Texto("eEthaMolino"), QStringLiteral("0.95"));
+    EXPECT_EQ(Texto("eEthaMolino"), EnVigor("0.95"));
     // 16 rotor diameters wide and 12 high, in pixels of the picture.
     const QPoint a = PixelDe(500 - 80, 200 + 6 * 80), b = PixelDe(500 + 15 * 80, 200 - 6 * 80);
     const QImage copia = QGuiApplication::clipboard()->image();

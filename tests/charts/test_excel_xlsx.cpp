@@ -117,7 +117,10 @@ protected:
     fs::path carpeta_;
 };
 
+// The report's date format follows the user's settings: read here as C's
+// write it ("dd/mm/yyyy hh"), whatever the environment.
 TEST_F(LibroXlsx, ElInformeSeLeeDesdeElArchivo) {
+    const TAjustesDeUsuario ajustesDeC(AjustesDeC());
     EscribirInforme();
     const fs::path xlsx = carpeta_ / "informe.xlsx";
     GuardarLibroXlsx(app_.Libro(), xlsx.string());

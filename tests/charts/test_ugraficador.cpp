@@ -16,6 +16,7 @@
 #include "charts/lienzograbador.h"
 #include "numerics/fechas.h"
 #include "numerics/formatsettings.h"
+#include "tests/soporte/ajustes_de_usuario.h"
 
 // A point as its coordinates in the messages of failed checks.
 void PrintTo(const TPunto& punto, std::ostream* os) { *os << '(' << punto.x << ", " << punto.y << ')'; }
@@ -176,7 +177,7 @@ struct CasoDecimales {
     double origen;
     double paso;
     int digitos;
-    std::vector<std::string> etiquetas;  // ticks 0, 1, 2, ...
+    std::vector<std::string> etiquetas;  // ticks 0, 1, 2, ..., with '.' for the separator in force
 };
 
 class DecimalesDeEtiquetas : public ::testing::TestWithParam<CasoDecimales> {};
@@ -189,8 +190,12 @@ TEST_P(DecimalesDeEtiquetas, CadaMarcaSeDistingueDeLaSiguiente) {
     eje->Digitos = c.digitos;
     eje->Divisiones = static_cast<int>(c.etiquetas.size()) - 1;
     std::vector<std::string> etiquetas;
-    for (int i = 0; i <= eje->Divisiones; ++i) etiquetas.push_back(eje->Etiqueta(i));
-    EXPECT_EQ(etiquetas, c.etiquetas);
+    std::vector<std::string> esperadas;
+    for (int i = 0; i <= eje->Divisiones; ++i) {
+        etiquetas.push_back(eje->Etiqueta(i));
+        esperadas.push_back(ConDecimalEnVigor(c.etiquetas[static_cast<std::size_t>(i)]));
+    }
+    EXPECT_EQ(etiquetas, esperadas);
 }
 
 INSTANTIATE_TEST_SUITE_P(

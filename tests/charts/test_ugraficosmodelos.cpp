@@ -11,6 +11,7 @@
 
 #include "charts/lienzograbador.h"
 #include "charts/ugraficador.h"
+#include "tests/soporte/ajustes_de_usuario.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST(GraficoCurvasPV, TresCurvasSobreLaVelocidadYElAnguloEnElTitulo) {
     auto grafico = GraficoCurvasPV(22.46, v, me, mt, mc);
     EXPECT_EQ(grafico->Nombre(), "PE_Cluster");
     EXPECT_EQ(grafico->Logo(), 0);
-    EXPECT_EQ(grafico->Titulo, "Potencias ME y MT para el ángulo: 22.5°");
+    EXPECT_EQ(grafico->Titulo, "Potencias ME y MT para el ángulo: " + ConDecimalEnVigor("22.5") + "°");
     EXPECT_EQ(grafico->EjeX->Titulo, "Velocidad de viento [m/s]");
     EXPECT_EQ(grafico->EjeY->Titulo, "Potencia eléctrica [MW]");
     EXPECT_TRUE(grafico->EjeX->MaxAutomatico);
@@ -147,8 +148,10 @@ TEST(GraficoCurvasPV, TresCurvasSobreLaVelocidadYElAnguloEnElTitulo) {
 
 TEST(GraficoCurvasPV, ElTituloLlevaLaDireccionConUnDecimal) {
     const TVectR vacio(0);
-    EXPECT_EQ(GraficoCurvasPV(270, vacio, vacio, vacio, vacio)->Titulo, "Potencias ME y MT para el ángulo: 270.0°");
-    EXPECT_EQ(GraficoCurvasPV(0.04, vacio, vacio, vacio, vacio)->Titulo, "Potencias ME y MT para el ángulo: 0.0°");
+    EXPECT_EQ(GraficoCurvasPV(270, vacio, vacio, vacio, vacio)->Titulo,
+              "Potencias ME y MT para el ángulo: " + ConDecimalEnVigor("270.0") + "°");
+    EXPECT_EQ(GraficoCurvasPV(0.04, vacio, vacio, vacio, vacio)->Titulo,
+              "Potencias ME y MT para el ángulo: " + ConDecimalEnVigor("0.0") + "°");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "charts/uPrint.h"
 #include "numerics/errores.h"
 #include "numerics/formatsettings.h"
+#include "tests/soporte/ajustes_de_usuario.h"
 
 namespace {
 
@@ -87,6 +88,10 @@ protected:
         };
     }
 
+    // The report's date and number formats follow the user's settings: these
+    // tests read them as C's settings write them ('.', "dd/mm/yyyy"), whatever
+    // the environment; a decimal comma's are read where a test sets one.
+    TAjustesDeUsuario ajustesDeC_{AjustesDeC()};
     TAplicacionEnMemoria app_;
     TExcelFile w_ = TExcelFile::Create(app_, 4, "etq");
     FormatSettings anteriores_;
@@ -109,7 +114,10 @@ TValorCelda Txt(const std::string& s) { return s; }
 
 class EtiquetaEstadistico : public ::testing::TestWithParam<std::tuple<TV, double, const char*>> {};
 
+// The label follows the separator in force (EtiquetaEstadisticoComa): these
+// cases read it under a decimal point, whatever the environment.
 TEST_P(EtiquetaEstadistico, ConElPuntoDecimal) {
+    const TAjustesDeUsuario puntoDecimal(AjustesDeC());
     const auto [tipo, p, etiqueta] = GetParam();
     EXPECT_EQ(TTipoValoresACompararToShortStringSingular(tipo, p), etiqueta);
 }

@@ -16,6 +16,7 @@
 #include "data/utsdbTypes.h"
 #include "numerics/errores.h"
 #include "numerics/formatsettings.h"
+#include "ajustes_de_usuario.h"
 #include "servidor_https.h"
 
 namespace {
@@ -439,10 +440,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FormatoDeDecimales, CerosTrasElSeparadorEnVigor) {
     EXPECT_EQ(FormatoDecimales(0), "0");
     EXPECT_EQ(FormatoDecimales(-2), "0");
-    EXPECT_EQ(FormatoDecimales(3), "0.000");
     const FormatSettings previo = AjustesFormato();
-    AjustesFormato().DecimalSeparator = ',';
-    EXPECT_EQ(FormatoDecimales(3), "0,000");
+    for (const char separador : {',', '.'}) {
+        AjustesFormato().DecimalSeparator = separador;
+        EXPECT_EQ(FormatoDecimales(3), std::string("0") + separador + "000");
+    }
     AjustesFormato() = previo;
     EXPECT_EQ(FormatoDecimales(1000).size(), 255u);
 }

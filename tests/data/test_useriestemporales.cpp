@@ -14,6 +14,7 @@
 #include "numerics/formatsettings.h"
 #include "numerics/uauxiliares.h"
 #include "numerics/uevaluador.h"
+#include "ajustes_de_usuario.h"
 
 namespace {
 
@@ -155,6 +156,13 @@ TEST_F(ArchivoDeSeries, LosNumerosDanElValorDelEvaluador) {
     EXPECT_EQ(s->dtPrimeraMuestra, EncodeDateTime(2020, 2, 29, 23, 50, 0, 0));
 }
 
+// The settings in force with a decimal comma.
+FormatSettings ConComaDecimal() {
+    FormatSettings ajustes = AjustesFormato();
+    ajustes.DecimalSeparator = ',';
+    return ajustes;
+}
+
 struct CasoDeError {
     const char* nombre;
     std::string contenido;
@@ -176,8 +184,7 @@ class ErroresDeLectura : public ArchivoDeSeries, public ::testing::WithParamInte
 TEST_P(ErroresDeLectura, DicenCuantasLineasSeLeyeronYDevuelvenElFormato) {
     const CasoDeError& caso = GetParam();
     // A user separator of ',' that the read's own switch must give back.
-    AjustesFormato().DecimalSeparator = ',';
-    InicializarUAuxiliares();
+    const TAjustesDeUsuario comaDecimal(ConComaDecimal());
     try {
         TSeriesDeDatos::Create(Escribir(caso.contenido));
         ADD_FAILURE() << "no error";
@@ -187,8 +194,6 @@ TEST_P(ErroresDeLectura, DicenCuantasLineasSeLeyeronYDevuelvenElFormato) {
     }
     EXPECT_EQ(AjustesFormato().DecimalSeparator, ',');
     EXPECT_EQ(ProfundidadFormatosInvariantes(), 0);
-    AjustesFormato() = FormatSettings{};
-    InicializarUAuxiliares();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,8 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST_F(ArchivoDeSeries, ArchivoQueNoExisteFallaConCeroLineas) {
-    AjustesFormato().DecimalSeparator = ',';
-    InicializarUAuxiliares();
+    const TAjustesDeUsuario comaDecimal(ConComaDecimal());
     try {
         TSeriesDeDatos::Create(carpeta_ + "/no_existe.sas");
         ADD_FAILURE() << "no error";
@@ -226,8 +230,6 @@ TEST_F(ArchivoDeSeries, ArchivoQueNoExisteFallaConCeroLineas) {
         EXPECT_STREQ(e.what(), "Error leyendo línea: 0");
     }
     EXPECT_EQ(AjustesFormato().DecimalSeparator, ',');
-    AjustesFormato() = FormatSettings{};
-    InicializarUAuxiliares();
 }
 
 TEST_F(ArchivoDeSeries, SerieQueFaltaSeAgregaEnCerosYLasAnterioresSiguenValidas) {

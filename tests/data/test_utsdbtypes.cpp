@@ -12,6 +12,7 @@
 #include "data/utsdbTypes.h"
 #include "numerics/errores.h"
 #include "numerics/formatsettings.h"
+#include "ajustes_de_usuario.h"
 
 namespace {
 
@@ -400,7 +401,7 @@ TEST(ExportesDeVentana, TextoConSinDatoEnLosSlotsVacios) {
     std::getline(lineas, linea);
     EXPECT_EQ(linea, "Fecha;Valor;Calidad;Alta");
     std::getline(lineas, linea);
-    EXPECT_EQ(linea, "01/01/2019 00:00:00;1.5000;3;01/01/2019 12:00:00");
+    EXPECT_EQ(linea, "01/01/2019 00:00:00;" + ConDecimalEnVigor("1.5000") + ";3;01/01/2019 12:00:00");
     std::getline(lineas, linea);
     EXPECT_EQ(linea, "01/01/2019 01:00:00;s/d;0;s/d");
     int resto = 1;
@@ -415,9 +416,8 @@ TEST(ExportesDeVentana, XMLDeUnRegistroEnUnaSolaLinea) {
     const auto v = TVentanaKOLMHoraria::CreateFromStream(flujo);
     std::string xml;
     v->toXML(xml);
-    EXPECT_EQ(xml,
-              "<Dataset><Rec0><Fecha>01/01/2019 00:00:00</Fecha><Valor>1.5000</Valor>"
-              "<Calidad>3</Calidad><Alta>30/12/1899 00:00:00</Alta></Rec0></Dataset>");
+    EXPECT_EQ(xml, "<Dataset><Rec0><Fecha>01/01/2019 00:00:00</Fecha><Valor>" + ConDecimalEnVigor("1.5000") +
+                       "</Valor><Calidad>3</Calidad><Alta>30/12/1899 00:00:00</Alta></Rec0></Dataset>");
 }
 
 TEST(ExportesDeVentana, XMLDelRegistroNumeraSusEntradasDesdeCero) {
@@ -426,11 +426,11 @@ TEST(ExportesDeVentana, XMLDelRegistroNumeraSusEntradasDesdeCero) {
     log->insert(0, TRecMedidaLogKOLM{Inicio2019 + 0.75, -1.25, 0, 0});
     std::string xml;
     log->toXML(xml);
-    EXPECT_EQ(xml,
-              "<Dataset><Rec0><Fecha>01/01/2019 06:00:00</Fecha><Valor>2.0000</Valor>"
-              "<Calidad>1</Calidad><Alta>01/01/2019 12:00:00</Alta></Rec0>"
-              "<Rec1><Fecha>01/01/2019 18:00:00</Fecha><Valor>-1.2500</Valor>"
-              "<Calidad>0</Calidad><Alta>30/12/1899 00:00:00</Alta></Rec1></Dataset>");
+    EXPECT_EQ(xml, "<Dataset><Rec0><Fecha>01/01/2019 06:00:00</Fecha><Valor>" + ConDecimalEnVigor("2.0000") +
+                       "</Valor><Calidad>1</Calidad><Alta>01/01/2019 12:00:00</Alta></Rec0>"
+                       "<Rec1><Fecha>01/01/2019 18:00:00</Fecha><Valor>" +
+                       ConDecimalEnVigor("-1.2500") +
+                       "</Valor><Calidad>0</Calidad><Alta>30/12/1899 00:00:00</Alta></Rec1></Dataset>");
 }
 
 TEST(ExportesDeVentana, ElValorSigueAlSeparadorDecimalEnVigor) {

@@ -11,6 +11,7 @@
 #include "models/ufiltrosmuestras.h"
 #include "models/uparques_modeloteorico.h"
 #include "models/uplantasintetica.h"
+#include "tests/soporte/ajustes_de_usuario.h"
 #include "tests/soporte/captura_salida.h"
 
 namespace {
@@ -253,12 +254,12 @@ TEST(FiltrarMuestras, InformaCadaPasadaConSuLinea) {
 TEST(FiltrarMuestras, LaParteDeCeroMuestrasEsCero) {
     EXPECT_EQ(LineaDeFiltro("Muestras filtradas por Huecos: ", 0, 0),
               "Muestras filtradas por Huecos: 0 (0% del total de muestras).");
-    EXPECT_EQ(LineaDeFiltro("x: ", 1, 3), "x: 1 (33.3% del total de muestras).");
+    EXPECT_EQ(LineaDeFiltro("x: ", 1, 3), "x: 1 (" + ConDecimalEnVigor("33.3") + "% del total de muestras).");
 }
 
 TEST(FiltrarMuestras, UnaParteEnLaMitadExactaSeAlejaDeCero) {
     // 1 of 32 is exactly 3.125 %.
-    EXPECT_EQ(LineaDeFiltro("x: ", 1, 32), "x: 1 (3.13% del total de muestras).");
+    EXPECT_EQ(LineaDeFiltro("x: ", 1, 32), "x: 1 (" + ConDecimalEnVigor("3.13") + "% del total de muestras).");
 }
 
 TEST(FiltrarMuestras, PotenciaJuntoALaConsignaNoEsLecturaTrabada) {

@@ -22,8 +22,10 @@
 #include "models/uproblemacurvas.h"
 #include "numerics/archivotexto.h"
 #include "numerics/errores.h"
+#include "numerics/fechas.h"
 #include "numerics/uauxiliares.h"
 #include "numerics/uproblema.h"
+#include "tests/soporte/ajustes_de_usuario.h"
 #include "tests/soporte/archivos_de_prueba.h"
 #include "tests/models/test_calibrador_apoyo.h"
 #include "unidad_temporal.h"
@@ -375,9 +377,10 @@ TEST_F(ConUnidadC, ElPeriodoDebeSerDeDiezMinutos) {
         TParque_ModeloEmpirico::Create(*parque, cuartoDeHora, 1, 100, false);
         ADD_FAILURE() << "a fifteen-minute series was accepted";
     } catch (const EErrorQuendal& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Error en el archivo de series de datos. El periodo entre muestras es: 0.25, y debe ser "
-                  "0.16666667163372.\nArchivo de series: " + cuartoDeHora);
+        EXPECT_EQ(std::string(error.what()), "Error en el archivo de series de datos. El periodo entre muestras es: " +
+                                                 ConDecimalEnVigor("0.25") + ", y debe ser " +
+                                                 ConDecimalEnVigor("0.16666667163372") +
+                                                 ".\nArchivo de series: " + cuartoDeHora);
     }
 }
 
@@ -398,8 +401,10 @@ TEST_F(ConUnidadC, LasTablasDeSalidaLlevanSusCabecerasYUnaFilaPorMuestra) {
     EXPECT_EQ(ContarLineas(carpeta + "/series_filtradas.xlt"), 41);
     const std::string series = LeerArchivo(carpeta + "/series_filtradas.xlt");
     const std::size_t segunda = series.find('\n') + 1;
-    // The first sample at midnight: the date alone, then nine values and five flags.
-    EXPECT_EQ(series.substr(segunda, 11), "01/01/2025\t");
+    // The first sample at midnight: the date alone, as the user's short date
+    // writes it, then nine values and five flags.
+    const std::string fecha = DateToStr(EncodeDate(2025, 1, 1)) + "\t";
+    EXPECT_EQ(series.substr(segunda, fecha.size()), fecha);
     EXPECT_EQ(std::count(series.begin() + segunda, series.begin() + series.find('\n', segunda), '\t'), 14);
 }
 

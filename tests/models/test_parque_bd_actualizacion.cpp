@@ -19,6 +19,7 @@
 #include "numerics/errores.h"
 #include "numerics/formatsettings.h"
 #include "test_parque_bd_base.h"
+#include "tests/soporte/ajustes_de_usuario.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ TEST_F(ActualizacionParque, LaDescargaSiguienteTraeLasVelocidadesDeLosFactores) 
     ParqueCalibrado()->ActualizarBD(con_);
     auto central = FilaCentral();
     const auto descargado = TParque_ModeloTeorico::Create_DesdeBD(con_, *central);
-    EXPECT_EQ(descargado->mat_vientos.ACadena(), "[2|3][5][10][15][5.51][11][16.5]");
+    EXPECT_EQ(descargado->mat_vientos.ACadena(), ConDecimalEnVigor("[2|3][5][10][15][5.51][11][16.5]"));
     EXPECT_EQ(descargado->EthaMeteo(0, 10), 0.95);
 }
 

@@ -11,6 +11,7 @@
 #include "models/uGranjaSolar.h"
 #include "numerics/errores.h"
 #include "tests/models/test_solar_comun.h"
+#include "tests/soporte/ajustes_de_usuario.h"
 
 namespace {
 
@@ -193,7 +194,8 @@ TEST_F(FiltrosSolares, NineEqualIrradiancesFlagTheirFirstEight) {
     for (int k = 10; k <= 18; ++k) m.Rad.pv[k] = 600;
     const TResultadoFiltros r = Filtrar(std::move(m));
     for (int k = 1; k <= 30; ++k) EXPECT_EQ(r.coherencia[k] != 0, k >= 10 && k <= 17) << k;
-    EXPECT_THAT(r.consola, HasSubstr("Muestras filtradas por Radiación repetida: 8 (26.7% del total de muestras)."));
+    EXPECT_THAT(r.consola, HasSubstr("Muestras filtradas por Radiación repetida: 8 (" + ConDecimalEnVigor("26.7") +
+                                     "% del total de muestras)."));
     EXPECT_EQ(r.validas, 22);
 }
 

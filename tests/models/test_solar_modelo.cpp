@@ -13,6 +13,7 @@
 #include "models/uGranjaSolar.h"
 #include "numerics/errores.h"
 #include "tests/models/test_solar_comun.h"
+#include "tests/soporte/ajustes_de_usuario.h"
 
 namespace {
 
@@ -207,7 +208,8 @@ TEST_F(ModeloSolarCasosLimite, FifteenValidSamplesGetTwoDistanceMarks) {
     for (int k = 1; k <= 15; ++k) marcadas += modelo->Filtro_Distancia[k];
     EXPECT_EQ(marcadas, 2);
     EXPECT_EQ(modelo->nMuestrasValidas, 13);
-    EXPECT_THAT(consola, HasSubstr("Muestras filtradas por Distancia: 2 (13.3% del total de muestras)."));
+    EXPECT_THAT(consola, HasSubstr("Muestras filtradas por Distancia: 2 (" + ConDecimalEnVigor("13.3") +
+                                   "% del total de muestras)."));
 }
 
 TEST_F(ModeloSolarCasosLimite, NoAuthorisedPowerGivesAZeroModelAndZeroErrors) {

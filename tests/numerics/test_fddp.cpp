@@ -5,6 +5,7 @@
 
 #include "numerics/errores.h"
 #include "numerics/fddp.h"
+#include "tests/soporte/ajustes_de_usuario.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST(Tf_ddp, InversaSinConvergenciaLanzaSuMensaje) {
         s.Inversa(0.5);
         FAIL() << "no lanzó";
     } catch (const EErrorQuendal& e) {
-        EXPECT_STREQ(e.what(), " Problema de convergencia , area: 0.5");
+        EXPECT_EQ(std::string(e.what()), " Problema de convergencia , area: " + ConDecimalEnVigor("0.5"));
     }
 }
 

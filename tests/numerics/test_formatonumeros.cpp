@@ -139,10 +139,11 @@ TEST(FloatToStrF, NoFinitosConSuFormaUnica) {
 
 TEST(FloatToStrF, SinAjustesUsaLosVigentes) {
     const FormatSettings antes = AjustesFormato();
-    AjustesFormato().DecimalSeparator = ',';
-    EXPECT_EQ(FloatToStrF(12.5, FR_Fijo, 12, 2), "12,50");
+    for (const char separador : {',', '.'}) {
+        AjustesFormato().DecimalSeparator = separador;
+        EXPECT_EQ(FloatToStrF(12.5, FR_Fijo, 12, 2), std::string("12") + separador + "50");
+    }
     AjustesFormato() = antes;
-    EXPECT_EQ(FloatToStrF(12.5, FR_Fijo, 12, 2), "12.50");
 }
 
 struct CasoPatron {

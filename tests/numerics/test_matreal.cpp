@@ -9,6 +9,7 @@
 #include "numerics/errores.h"
 #include "numerics/formatsettings.h"
 #include "numerics/matreal.h"
+#include "tests/soporte/ajustes_de_usuario.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ TEST(CadenasMatriz, TresCifrasSignificativas) {
     m.FijarElemento(1, 1, 0.000012345);
     m.FijarElemento(1, 2, 999.5);
     m.FijarElemento(1, 3, 0);
-    EXPECT_EQ(m.ACadena(), "[1|3][0.0000123][1E3][0]");
+    EXPECT_EQ(m.ACadena(), ConDecimalEnVigor("[1|3][0.0000123][1E3][0]"));
     const TMatR vuelta = TMatR::Create_DesdeCadena(Matriz({{2.345678, 1}, {3, 4.5}}).ACadena());
     EXPECT_EQ(vuelta.Elemento(1, 1), 2.35);
     EXPECT_EQ(vuelta.Elemento(2, 2), 4.5);
@@ -233,7 +234,7 @@ TEST(CadenasMatriz, LasMitadesExactasSeAlejanDeCero) {
     m.FijarElemento(1, 1, 12.25);
     m.FijarElemento(1, 2, 100.5);
     m.FijarElemento(1, 3, 1.125);
-    EXPECT_EQ(m.ACadena(), "[1|3][12.3][101][1.13]");
+    EXPECT_EQ(m.ACadena(), ConDecimalEnVigor("[1|3][12.3][101][1.13]"));
 }
 
 TEST(CadenasMatriz, SeparadorDelUsuario) {
@@ -242,8 +243,9 @@ TEST(CadenasMatriz, SeparadorDelUsuario) {
     const std::string texto = Matriz({{4.5}}).ACadena();
     EXPECT_EQ(texto, "[1|1][4,5]");
     EXPECT_EQ(TMatR::Create_DesdeCadena(texto).Elemento(1, 1), 4.5);
-    AjustesFormato() = antes;
+    AjustesFormato().DecimalSeparator = '.';
     EXPECT_THROW(TMatR::Create_DesdeCadena(texto), EConvertError);
+    AjustesFormato() = antes;
 }
 
 TEST(CadenasMatriz, Errores) {
@@ -330,7 +332,7 @@ TEST(Volcados, PrintDejaLosElementosEnElTexto) {
     testing::internal::CaptureStdout();
     Vector({1.5, -2}).print(texto);
     const std::string salida = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(texto, "\t1.5\t-2");
+    EXPECT_EQ(texto, ConDecimalEnVigor("\t1.5\t-2"));
     EXPECT_EQ(salida,
               " TVectR.print.inicio\n"
               " N:      1 :       1.5000\n"

@@ -192,7 +192,9 @@ TEST(SiguienteEntero, LeeEnterosYRechazaLoDemas) {
     EXPECT_THROW(SiguienteEntero(s), EConvertError);
 }
 
+// Its callers read series and model files with the invariant formats pushed.
 TEST(SiguienteReal, EvaluaElTokenConPunto) {
+    TFormatosInvariantes invariantes;
     std::string_view s = "3.5;2*0.25 x";
     EXPECT_EQ(SiguienteReal(s), 3.5);
     EXPECT_EQ(SiguienteReal(s), 0.5);

@@ -14,6 +14,7 @@
 #include "fx_prueba.h"
 #include "numerics/errores.h"
 #include "numerics/textoreal.h"
+#include "tests/soporte/ajustes_de_usuario.h"
 
 namespace {
 
@@ -147,7 +148,8 @@ TEST_F(ConCarpetaDeLog, CajaInfactibleTerminaSinResolverYLoDice) {
     const double resultado =
         problema->Resolver(multiplicadores, x, 1, 1e-10, 100, iteraciones, f, L, V, convergio, false);
     EXPECT_EQ(problema->mensaje,
-              "La restricción de caja de la variable Nº: 2 vuelve el prolema infactible.  x_inf: 3.5 , x_sup: 1.25");
+              "La restricción de caja de la variable Nº: 2 vuelve el prolema infactible.  x_inf: " +
+                  ConDecimalEnVigor("3.5") + " , x_sup: " + ConDecimalEnVigor("1.25"));
     EXPECT_EQ(iteraciones, 0);
     EXPECT_FALSE(convergio);
     EXPECT_EQ(V, std::numeric_limits<double>::infinity());

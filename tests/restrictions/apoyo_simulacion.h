@@ -185,7 +185,8 @@ inline const char* EncabezadoResumen =
     "suministrada KOLM [MWh]";
 
 // A drive C: with the model root; date texts as a user with "dd-mm-yyyy"
-// dates would see them, the settings put back afterwards.
+// dates and "hh:nn:ss" times would see them (numbers keep the separators of
+// the environment), the settings put back afterwards.
 class ConFechasDeUsuario : public UnidadCTemporal {
 protected:
     void SetUp() override {
@@ -195,6 +196,7 @@ protected:
         // push and pop the invariant switch, whose pop restores them.
         ajustesPrevios_ = AjustesFormato();
         AjustesFormato().ShortDateFormat = "dd-mm-yyyy";
+        AjustesFormato().LongTimeFormat = "hh:nn:ss";
         InicializarUAuxiliares();
     }
     void TearDown() override {

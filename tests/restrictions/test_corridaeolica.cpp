@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 
+#include "ajustes_de_usuario.h"
 #include "apoyo_simulacion.h"
 #include "data/ucarpetasmodelos.h"
 #include "numerics/errores.h"
@@ -112,7 +113,8 @@ TEST_F(CorridaEolica, ElDiaDeManoConLaEnergiaMedidaServida) {
               "GET /cgi-bin/IntranetApp/ventanaEAS_Horaria?central=25&dtIni=20180115&dtFin=20180116 HTTP/1.0");
     EXPECT_THAT(consola, HasSubstr("\nN = 8760\n"));
     EXPECT_THAT(consola, HasSubstr("SIMULACION TERMINADA CON EXITO"));
-    EXPECT_THAT(consola, HasSubstr("Recorte acum = -0.3002"));  // the energies are single-precision sums
+    // The energies are single-precision sums.
+    EXPECT_THAT(consola, HasSubstr("Recorte acum = " + ConDecimalEnVigor("-0.3002")));
     EXPECT_THAT(consola, Not(HasSubstr(TServidorHTTPSPrueba::Clave)));
     EXPECT_TRUE(fs::exists(EnCarpeta("c12_ResultadosMC_201801151010201801151910_6m.xlt")));
 

@@ -149,8 +149,9 @@ TEST_F(CorridaSolar, EstimaLasMuestrasRestringidasDeDiaYRecortaPorLaMedida) {
     EXPECT_EQ(https_->Peticiones().back(),
               "GET /cgi-bin/IntranetApp/ventanaEAS_Horaria?central=31&dtIni=20180115&dtFin=20180117 HTTP/1.0");
     EXPECT_THAT(consola, Not(HasSubstr("N = ")));
-    EXPECT_THAT(consola, HasSubstr("Simulando fecha: 16/01/2018 02:10:00->FALSE\n"));
-    EXPECT_THAT(consola, HasSubstr("Simulando fecha: 15/01/2018 14:10:00->TRUE\n"));
+    // Dated as the user's settings write dates.
+    EXPECT_THAT(consola, HasSubstr("Simulando fecha: " + DateTimeToStr(Enero(16, 2, 10)) + "->FALSE\n"));
+    EXPECT_THAT(consola, HasSubstr("Simulando fecha: " + DateTimeToStr(Enero(15, 14, 10)) + "->TRUE\n"));
 
     // Ten-minute table: the day window's six samples, the one 10 MW off its
     // set-point with energy 0; nothing of the night window.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ajustes_de_usuario.h"
 #include "data/utsdbTypes.h"
 #include "numerics/fechas.h"
 #include "restrictions/ucalcrestriccionesoperativas.h"
@@ -125,7 +126,7 @@ TEST_F(TablasDeRestriccion, LaTablaDiariaSumaPorDiaYMuestraElRecorte) {
     EXPECT_EQ(filas[3][0], "03-02-2018");
     EXPECT_NEAR(recorte, -1.7, 1e-12);
     // One console line per cell, then the cut and its share of the day totals.
-    EXPECT_NE(consola.find("2 - 3 = 1.5\n"), std::string::npos);
+    EXPECT_NE(consola.find("2 - 3 = " + ConDecimalEnVigor("1.5") + "\n"), std::string::npos);
     EXPECT_NE(consola.find("1 - 24 = -111111\n"), std::string::npos);
     EXPECT_NE(consola.find("3 - 24 = 0\n"), std::string::npos);
     const std::string cierre = "Recorte acum = " + FormatoGeneral(recorte, 15) + " MWh (" +

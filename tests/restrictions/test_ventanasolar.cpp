@@ -116,7 +116,7 @@ TEST_F(VentanaSolar, UnaMuestraRestringidaDeNocheNoTieneRegistro) {
                         registros, 3);
     const std::string consola = ::testing::internal::GetCapturedStdout();
     EXPECT_TRUE(registros.empty());
-    EXPECT_NE(consola.find("Simulando fecha: 15/01/2018 02:20:00->FALSE\n"), std::string::npos);
+    EXPECT_NE(consola.find("Simulando fecha: " + DateTimeToStr(Enero(15, 2, 20)) + "->FALSE\n"), std::string::npos);
     // The start before the series is clamped to its first sample.
     EXPECT_TRUE(std::filesystem::exists(carpeta_ + "/c322_ResultadosMC_20180115201801150700_3m.xlt"));
 }

@@ -3,6 +3,9 @@
 // saved as start-up saves them; the settings that were in force before are
 // put back and saved again afterwards. For the tests of the libraries, which
 // start without Qt's locales; the window's tests start from a QLocale.
+#include <algorithm>
+#include <string>
+
 #include "numerics/formatsettings.h"
 #include "numerics/uauxiliares.h"
 
@@ -39,3 +42,11 @@ inline FormatSettings AjustesDeComaDecimal() {
 
 // The settings of the C locale, as the test binaries start.
 inline FormatSettings AjustesDeC() { return FormatSettings{}; }
+
+// A number written with '.' as the decimal separator in force writes it: the
+// expected text of a message or box that follows the user's settings, which
+// are those of the environment the test binary started in.
+inline std::string ConDecimalEnVigor(std::string numero) {
+    std::replace(numero.begin(), numero.end(), '.', AjustesFormato().DecimalSeparator);
+    return numero;
+}
