@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -45,9 +47,15 @@ TPruebaHija::TPruebaHija(const std::string& filtro) {
     const std::string binario = EsteBinario();
     const std::string argFiltro = "--gtest_filter=" + filtro;
     const char* argumentos[] = {binario.c_str(), argFiltro.c_str(), "--gtest_also_run_disabled_tests", nullptr};
+    // The child runs the tests of its filter whole: a shard of the parent's
+    // run (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX) would leave them out.
     std::vector<std::string> entorno;
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, "QUENDAL_PRUEBA_HIJA=", 20) != 0) entorno.emplace_back(*e);
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view variable(*e);
+        const bool quitar = variable.starts_with("QUENDAL_PRUEBA_HIJA=") || variable.starts_with("GTEST_TOTAL_SHARDS=") ||
+                            variable.starts_with("GTEST_SHARD_INDEX=") || variable.starts_with("GTEST_SHARD_STATUS_FILE=");
+        if (!quitar) entorno.emplace_back(*e);
+    }
     entorno.push_back(std::string(Variable) + "=1");
     std::vector<char*> punteros;
     for (std::string& e : entorno) punteros.push_back(e.data());
