@@ -371,8 +371,7 @@ void TFormQuendal::Manejar(const std::function<void()>& manejador) {
         // The series reader's own message gives only a line count: the file
         // and what made that line fail (a file that does not open, a value
         // that does not read) are shown below it.
-        MostrarError(QString::fromUtf8(e.what()) + QStringLiteral("\nArchivo de series: ") +
-                     QString::fromUtf8(e.Archivo()) + QLatin1Char('\n') + QString::fromUtf8(e.Causa()));
+        MostrarError(QString::fromUtf8(e.TextoCompleto()));
     } catch (const std::exception& e) {
         MostrarError(QString::fromUtf8(e.what()));
     } catch (...) {

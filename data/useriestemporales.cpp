@@ -68,6 +68,12 @@ ELecturaSeries::ELecturaSeries(int lineasLeidas, std::string archivo, std::strin
       archivo_(std::move(archivo)),
       causa_(std::move(causa)) {}
 
+std::string ELecturaSeries::TextoCompleto() const {
+    return std::string(what()) + "\n" + LineaDelArchivoDeSeries(archivo_) + "\n" + causa_;
+}
+
+std::string LineaDelArchivoDeSeries(const std::string& archivo) { return "Archivo de series: " + archivo; }
+
 // One read of a file into a series object, counting the lines it reads.
 class TSeriesDeDatos::TLectura {
 public:
@@ -316,8 +322,8 @@ double PeriodoDeDiezMinutos(const TSeriesDeDatos& series) {
         const float unSextoDeHora = 1.0f / 6.0f;
         throw EErrorQuendal("Error en el archivo de series de datos. El periodo entre muestras es: " +
                             FormatoGeneral(series.PeriodoHoras(), 15) + ", y debe ser " +
-                            FormatoGeneral(static_cast<double>(unSextoDeHora), 15) + ".\nArchivo de series: " +
-                            series.Archivo());
+                            FormatoGeneral(static_cast<double>(unSextoDeHora), 15) + ".\n" +
+                            LineaDelArchivoDeSeries(series.Archivo()));
     }
     return DiezMinutosEnDias;
 }

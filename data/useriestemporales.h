@@ -42,12 +42,18 @@ public:
     int LineasLeidas() const { return lineasLeidas_; }
     const std::string& Archivo() const { return archivo_; }
     const std::string& Causa() const { return causa_; }
+    // What the user is shown: the message, then the file and the cause on
+    // lines of their own (the message alone gives only a line count).
+    std::string TextoCompleto() const;
 
 private:
     int lineasLeidas_;
     std::string archivo_;
     std::string causa_;
 };
+
+// The line that names a series file below a message about it.
+std::string LineaDelArchivoDeSeries(const std::string& archivo);
 
 class TSeriesDeDatos {
     struct Clave {};  // only Create builds one

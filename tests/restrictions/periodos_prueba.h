@@ -38,10 +38,9 @@ inline std::string ConLinea(const std::string& texto, int numero, const std::str
     return texto.substr(0, inicio) + linea + texto.substr(fin);
 }
 
-// What the window's error box shows of a failure: the series reader's own
-// message gives only a line count, so the file and the cause go below it.
+// What the window's error box shows of a failure: a series read's failure
+// with its file and cause below the message.
 inline std::string TextoDelError(const std::exception& e) {
-    if (const auto* lectura = dynamic_cast<const ELecturaSeries*>(&e))
-        return std::string(e.what()) + "\nArchivo de series: " + lectura->Archivo() + "\n" + lectura->Causa();
+    if (const auto* lectura = dynamic_cast<const ELecturaSeries*>(&e)) return lectura->TextoCompleto();
     return e.what();
 }
